@@ -1,0 +1,15 @@
+#include "shell/app_state.h"
+
+namespace AppState {
+
+QString programDir;
+QString screenMode = QStringLiteral("1024");
+int currentPaperNo = 0;
+int showKnowledgePoints = 0;
+bool musicOn = false;
+QString musicFile;
+QVector<QPair<int, int>> answerSteps;
+QString practiceSql;
+QString chapterHint;
+
+}  // namespace AppState

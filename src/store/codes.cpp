@@ -1,0 +1,66 @@
+#include "store/codes.h"
+
+int AnswerPageOfType(int typeCode) {
+  switch (typeCode) {
+    case 11:
+      return kPageSingle;
+    case 21:
+      return kPageMultiple;
+    case 41:
+      return kPageTrueFalse;
+    case 61:
+    case 62:
+    case 73:
+      return kPageSubjective;
+    default:
+      return kPageNone;
+  }
+}
+
+namespace {
+
+qint64 WholeNumber(const QString& part) {
+  bool ok = false;
+  const qint64 value = part.trimmed().toLongLong(&ok);
+  if (!ok) throw StudyTimeError(part);
+  return value;
+}
+
+}  // namespace
+
+qint64 ParseStudyTime(const QString& text) {
+  QString rest = text;
+  qint64 total = 0;
+  int i = 0;
+  while (rest.contains(QLatin1Char(':'))) {
+    const qsizetype colon = rest.indexOf(QLatin1Char(':'));
+    const QString part = rest.left(colon);
+    rest = rest.mid(colon + 1);
+    if (i == 0) total += WholeNumber(part) * 3600;
+    else if (i == 1) total += WholeNumber(part) * 60;
+    else rest.clear();
+    ++i;
+  }
+  if (i == 2) total += WholeNumber(rest.left(2));
+  return total;
+}
+
+QString FormatStudyTime(qint64 seconds) {
+  const qint64 hours = seconds / 3600;
+  const qint64 minutes = (seconds - 3600 * hours) / 60;
+  const qint64 secs = seconds - 3600 * hours - 60 * minutes;
+  auto two = [](qint64 v) { return (v < 10 ? QStringLiteral("0") : QString()) + QString::number(v); };
+  return two(hours) + QLatin1Char(':') + two(minutes) + QLatin1Char(':') + two(secs);
+}
+
+QVariant BankDateValue(const QDate& date) { return date.toString(Qt::ISODate); }
+
+QDate BankDate(const QVariant& stored) {
+  if (stored.typeId() == QMetaType::QDate) return stored.toDate();
+  return QDate::fromString(stored.toString().left(10), Qt::ISODate);
+}
+
+QString FormatScore(qint64 total, qint64 wrong) {
+  if (total <= 0) return QStringLiteral("0");
+  return QString::asprintf("%2.2f", double(total - wrong) / double(total) * 100.0);
+}

@@ -1,0 +1,210 @@
+#include "store/data_module.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include "shell/app_state.h"
+#include "store/codes.h"
+#include "store/schema.h"
+#include "toolkit/clock.h"
+
+namespace {
+
+TDM1* currentModule = nullptr;
+
+// The product's default; a deployment sets QUORVANE_BANK_KEY to override it.
+constexpr char kDefaultBankKey[] = "q7rw2kx9mzp4tv8nc3ld";
+
+QString ProgramDirectoryOf(const QString& given) {
+  QString dir = given.isEmpty() ? QCoreApplication::applicationDirPath() : given;
+  dir = QDir::fromNativeSeparators(dir);
+  if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+  return dir;
+}
+
+}  // namespace
+
+QByteArray BankKey() {
+  const QByteArray fromSetting = qgetenv("QUORVANE_BANK_KEY");
+  return fromSetting.isEmpty() ? QByteArray(kDefaultBankKey) : fromSetting;
+}
+
+QString BankRelativePath() { return QStringLiteral("data/tq730418.mdb"); }
+
+PointIdLists PointIdLists::FromPoints(const QStringList& pointIds) {
+  PointIdLists lists;
+  for (const QString& id : pointIds) {
+    lists.points.append(id);
+    lists.regulations.append(id.left(6));
+    lists.groups.append(id.left(1));
+  }
+  return lists;
+}
+
+TDM1::TDM1(const QString& programDirectory, QObject* parent)
+    : QObject(parent),
+      Cn1Table_kmmc(&ADOCn1, QStringLiteral("Cn1Table_kmmc"), this),
+      Cn1Table_tx(&ADOCn1, QStringLiteral("Cn1Table_tx"), this),
+      Cn1Table_rz(&ADOCn1, QStringLiteral("Cn1Table_rz"), this),
+      Cn1Table_cj(&ADOCn1, QStringLiteral("Cn1Table_cj"), this),
+      Cn1Table_fgmc(&ADOCn1, QStringLiteral("Cn1Table_fgmc"), this),
+      Cn1Table_plan(&ADOCn1, QStringLiteral("Cn1Table_plan"), this),
+      Cn1Query1(&ADOCn1, QStringLiteral("Cn1Query1"), this),
+      Cn1Query2(&ADOCn1, QStringLiteral("Cn1Query2"), this),
+      Cn1Query3(&ADOCn1, QStringLiteral("Cn1Query3"), this),
+      Cn1Query_tm(&ADOCn1, QStringLiteral("Cn1Query_tm"), this),
+      cn1query_nr(&ADOCn1, QStringLiteral("cn1query_nr"), this),
+      Cn1Query_exam(&ADOCn1, QStringLiteral("Cn1Query_exam"), this),
+      ADOQuery3(&ADOCn1, QStringLiteral("ADOQuery3"), this),
+      ADOQ_kmmc(&ADOCn1, QStringLiteral("ADOQ_kmmc"), this),
+      ADOQ_kl(&ADOCn1, QStringLiteral("ADOQ_kl"), this),
+      m_query(&ADOCn1, QStringLiteral("m_query"), this),
+      m_queryDetail(&ADOCn1, QStringLiteral("m_queryDetail"), this),
+      Cn2Query1(&ADOCn2, QStringLiteral("Cn2Query1"), this) {
+  Cn1Table_kmmc.setTableName(QStringLiteral("tab_kmmc"));
+  Cn1Table_kmmc.setIndexFieldNames(QStringLiteral("bh"));
+  Cn1Table_tx.setTableName(TypeTableName(1));
+  Cn1Table_rz.setTableName(QStringLiteral("tab_rz"));
+  Cn1Table_cj.setTableName(QStringLiteral("tab_cj"));
+  Cn1Table_fgmc.setTableName(QStringLiteral("tab_fgmc"));
+  Cn1Table_plan.setTableName(QStringLiteral("tab_plan"));
+  connect(&Cn1Table_kmmc, &Dataset::currentChanged, this, &TDM1::Cn1DS_kmmcDataChange);
+  DataModuleCreate(programDirectory);
+  currentModule = this;
+}
+
+TDM1::~TDM1() {
+  if (currentModule == this) currentModule = nullptr;
+}
+
+TDM1* TDM1::instance() { return currentModule; }
+
+void TDM1::DataModuleCreate(const QString& programDirectory) {
+  AppState::programDir = ProgramDirectoryOf(programDirectory);
+  ADOCn1.close();
+  connected_ = ADOCn1.open(AppState::programDir + BankRelativePath(), BankKey(), &connectionError_);
+}
+
+void TDM1::OpenTypeTable(int paperNo) {
+  Cn1Table_tx.close();
+  Cn1Table_tx.setTableName(TypeTableName(paperNo));
+  Cn1Table_tx.open();
+}
+
+void TDM1::CloseBank() {
+  for (Dataset* handle : findChildren<Dataset*>()) handle->close();
+  ADOCn1.close();
+  ADOCn2.close();
+}
+
+bool TDM1::LocateToday() {
+  Cn1Table_rz.open();
+  return Cn1Table_rz.locate(QStringLiteral("A1"), BankDateValue(AppClock::today()));
+}
+
+void TDM1::RecordDayAnswer(int dayFlag, int result, int previousResult) {
+  Dataset& log = Cn1Table_rz;
+  if (!LocateToday()) {
+    log.append();
+    log.setField(QStringLiteral("A1"), BankDateValue(AppClock::today()));
+    log.setField(QStringLiteral("A2"), 1);
+    log.setField(QStringLiteral("B1"), 1);
+    if (result == 2) {
+      log.setField(QStringLiteral("A3"), 1);
+      log.setField(QStringLiteral("B2"), 1);
+    }
+    log.post();
+    log.close();
+    return;
+  }
+  log.edit();
+  log.setField(QStringLiteral("A2"), log.integer(QStringLiteral("A2")) + 1);
+  if (result == 2) log.setField(QStringLiteral("A3"), log.integer(QStringLiteral("A3")) + 1);
+  if (dayFlag == 2) {
+    log.setField(QStringLiteral("B1"), log.integer(QStringLiteral("B1")) + 1);
+    if (result == 2) log.setField(QStringLiteral("B2"), log.integer(QStringLiteral("B2")) + 1);
+  } else if (previousResult == 1 && result == 2) {
+    log.setField(QStringLiteral("B2"), log.integer(QStringLiteral("B2")) + 1);
+  } else if (previousResult == 2 && result == 1) {
+    log.setField(QStringLiteral("B2"), log.integer(QStringLiteral("B2")) - 1);
+  }
+  log.post();
+}
+
+void TDM1::AddToChapterRow(int firstFlag, int result) {
+  Dataset& chapters = Cn1Table_kmmc;
+  chapters.edit();
+  if (firstFlag == 2) chapters.setField(QStringLiteral("C4"), chapters.integer(QStringLiteral("C4")) + 1);
+  chapters.setField(QStringLiteral("D1"), chapters.integer(QStringLiteral("D1")) + 1);
+  if (result == 2) chapters.setField(QStringLiteral("D2"), chapters.integer(QStringLiteral("D2")) + 1);
+  chapters.post();
+}
+
+void TDM1::RecordChapterAnswer(const QString& chapterCode, int firstFlag, int result) {
+  Cn1Table_kmmc.open();
+  for (qsizetype n = chapterCode.size(); n >= 1; --n) {
+    if (Cn1Table_kmmc.locate(QStringLiteral("C1"), chapterCode.left(n))) AddToChapterRow(firstFlag, result);
+  }
+}
+
+void TDM1::RunPointUpdate(const QString& table, const QString& keyColumn, const QString& counter,
+                          const QStringList& ids) {
+  // Each id is bound; the statement text depends only on how many there are.
+  const QString marks = QStringLiteral("?,").repeated(ids.size()).chopped(1);
+  SqlArgs args;
+  for (const QString& id : ids) args.positional.append(id);
+  ADOQuery3.setSql(QStringLiteral("update %1 set %2=%2+1 where %3 in (%4)").arg(table, counter, keyColumn, marks));
+  ADOCn1.exec(ADOQuery3.sql(), args);
+}
+
+void TDM1::RecordPointAnswer(const PointIdLists& ids, int firstFlag, int result) {
+  if (ids.points.isEmpty()) return;
+  QStringList counters = {QStringLiteral("q2")};
+  if (firstFlag == 2) counters.append(QStringLiteral("q1"));
+  if (result == 2) counters.append(QStringLiteral("q4"));
+  for (const QString& counter : counters) {
+    RunPointUpdate(QStringLiteral("tab_rule"), QStringLiteral("ftid"), counter, ids.points);
+    RunPointUpdate(QStringLiteral("tab_fgmc"), QStringLiteral("id"), counter, ids.regulations);
+    RunPointUpdate(QStringLiteral("tab_fgmc"), QStringLiteral("id"), counter, ids.groups);
+  }
+}
+
+void TDM1::RecordStudyTime(const QString& elapsed) {
+  if (LocateToday()) {
+    Dataset& log = Cn1Table_rz;
+    const QString score = FormatScore(log.integer(QStringLiteral("A2")), log.integer(QStringLiteral("A3")));
+    const qint64 total = ParseStudyTime(log.text(QStringLiteral("D1"))) + ParseStudyTime(elapsed);
+    log.edit();
+    log.setField(QStringLiteral("A4"), score);
+    log.setField(QStringLiteral("D1"), FormatStudyTime(total));
+    log.post();
+  }
+  RefreshChapterScores();
+}
+
+void TDM1::RefreshChapterScores() {
+  Dataset& chapters = Cn1Table_kmmc;
+  chapters.open();
+  // One commit for the whole pass; rows written before a failure stay written.
+  const bool ownTransaction = !ADOCn1.inTransaction();
+  if (ownTransaction) ADOCn1.begin();
+  try {
+    for (chapters.first(); !chapters.eof(); chapters.next()) {
+      const QString score =
+          FormatScore(chapters.integer(QStringLiteral("D1")), chapters.integer(QStringLiteral("D2")));
+      if (chapters.field(QStringLiteral("C6")).toString() == score) continue;
+      chapters.setField(QStringLiteral("C6"), score);
+      chapters.post();
+    }
+  } catch (...) {
+    if (ownTransaction) ADOCn1.commit();
+    throw;
+  }
+  if (ownTransaction) ADOCn1.commit();
+}
+
+void TDM1::Cn1DS_kmmcDataChange() {
+  if (Cn1Table_kmmc.recNo() == 0) return;
+  AppState::chapterHint = Cn1Table_kmmc.text(QStringLiteral("C1_1"));
+  Q_EMIT chapterGuidanceAvailable(!Cn1Table_kmmc.field(QStringLiteral("jx")).toByteArray().isEmpty());
+}

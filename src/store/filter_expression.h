@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+// The small filter language of data sets: comparisons (=, <>, <, >, <=, >=, like,
+// is [not] null) of field names, numbers and quoted texts, joined by and/or/not and
+// parentheses. Text compares without letter case; a comparison with NULL is unknown,
+// so a row whose f1 is NULL does not pass "f1<>1".
+class FilterExpression {
+ public:
+  using FieldReader = std::function<QVariant(const QString& field)>;
+
+  // Throws SqlError when the text cannot be read.
+  explicit FilterExpression(const QString& text);
+  ~FilterExpression();
+  FilterExpression(FilterExpression&&) noexcept;
+  FilterExpression& operator=(FilterExpression&&) noexcept;
+
+  bool matches(const FieldReader& field) const;
+
+  struct Node;
+
+ private:
+  std::unique_ptr<Node> root_;
+};
+
+// Compares two values as the bank does: numbers as numbers, text without letter case.
+// Returns <0, 0, >0; both must be non-null.
+int CompareBankValues(const QVariant& a, const QVariant& b);

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A statement the engine refused, carrying the engine's own message.
+class SqlError : public std::runtime_error {
+ public:
+  explicit SqlError(const QString& message) : std::runtime_error(message.toStdString()) {}
+  QString message() const { return QString::fromStdString(what()); }
+};
+
+// Values bound to a statement: positional ("?") in order, or named (":A1").
+struct SqlArgs {
+  QVariantList positional;
+  QVector<QPair<QString, QVariant>> named;
+
+  SqlArgs() = default;
+  SqlArgs(std::initializer_list<QVariant> values) : positional(values) {}
+  static SqlArgs List(QVariantList values) {
+    SqlArgs a;
+    a.positional = std::move(values);
+    return a;
+  }
+  static SqlArgs Named(std::initializer_list<QPair<QString, QVariant>> values) {
+    SqlArgs a;
+    a.named = values;
+    return a;
+  }
+  bool empty() const { return positional.isEmpty() && named.isEmpty(); }
+};
+
+// Where a result column came from, so an edited row can be written back.
+struct ColumnOrigin {
+  QString name;         // as the statement names it
+  QString table;        // base table, empty for computed columns
+  QString tableColumn;  // column name in the base table
+};
+
+struct QueryResult {
+  QVector<ColumnOrigin> columns;
+  QVector<QVariantList> rows;
+};
+
+// One connection to an encrypted bank file. Statements are written in the bank's
+// dialect and translated once; prepared statements are cached by their text.
+class Database {
+ public:
+  Database();
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Opens the file read-write without creating it. An empty key opens a plain file.
+  // A wrong key or a file that is no bank leaves the connection closed.
+  bool open(const QString& path, const QByteArray& key, QString* error = nullptr);
+  // Creates a new bank file (refuses to touch one that exists).
+  bool create(const QString& path, const QByteArray& key, QString* error = nullptr);
+  void close();
+  bool isOpen() const { return db_ != nullptr; }
+  QString path() const { return path_; }
+
+  void exec(const QString& sql, const SqlArgs& args = {});
+  QueryResult select(const QString& sql, const SqlArgs& args = {});
+  // First column of the first row, or a null value.
+  QVariant scalar(const QString& sql, const SqlArgs& args = {});
+  qint64 lastInsertRowId() const;
+  int changes() const;
+
+  void begin();
+  void commit();
+  void rollback();
+  bool inTransaction() const;
+
+  QStringList tableNames();
+  QStringList columnNames(const QString& table);
+  bool tableExists(const QString& table);
+  // Columns that identify a row of the table: its primary key or first unique index.
+  QStringList keyColumns(const QString& table);
+
+  // Attaches another bank file under a schema name; the path goes in as a bound value.
+  // Must happen outside a transaction. Statements naming the file with "in '<file>'"
+  // then read this schema.
+  void attach(const QString& path, const QString& schema, const QByteArray& key);
+  void detach(const QString& schema);
+
+  sqlite3* handle() const { return db_; }
+
+ private:
+  bool openWith(const QString& path, const QByteArray& key, int flags, QString* error);
+  sqlite3_stmt* prepared(const QString& sql);
+  void bind(sqlite3_stmt* stmt, const SqlArgs& args);
+  [[noreturn]] void fail(const QString& context);
+  void finalizeAll();
+
+  sqlite3* db_ = nullptr;
+  QString path_;
+  QHash<QString, sqlite3_stmt*> cache_;
+  QHash<QString, QStringList> keyCache_;
+  QHash<QString, QString> attachedSchemaByPath_;
+};
+
+// Transaction that rolls back unless committed.
+class Transaction {
+ public:
+  explicit Transaction(Database& db) : db_(db) { db_.begin(); }
+  ~Transaction();
+  void commit();
+
+ private:
+  Database& db_;
+  bool done_ = false;
+};
+
+// The one helper that writes a value into statement text.
+QString QuoteSqlText(const QString& value);
+// "(" + each value quoted + ")", the list form the counter statements take.
+QString SqlInList(const QStringList& values);
+// A table or column name written into statement text.
+QString QuoteSqlIdentifier(const QString& name);

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSignalSpy>
+
+#include "fixture_bank.h"
+#include "shell/app_state.h"
+#include "store/codes.h"
+#include "toolkit/clock.h"
+
+namespace {
+
+QByteArray FileHash(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+class DataModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppClock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
+    dm = bank.open();
+    ASSERT_TRUE(dm->connected()) << qPrintable(dm->connectionError());
+  }
+  void TearDown() override { AppClock::useSystem(); }
+
+  QVariantList logRow(const QDate& day) {
+    const QueryResult r = dm->ADOCn1.select(QStringLiteral("select A2,A3,B1,B2,A4,D1 from tab_rz where A1=?"),
+                                            {BankDateValue(day)});
+    return r.rows.isEmpty() ? QVariantList() : r.rows.first();
+  }
+  QVariantList chapterCounters(const QString& code) {
+    return dm->ADOCn1.select(QStringLiteral("select C4,D1,D2,C6 from tab_kmmc where C1=?"), {code}).rows.value(0);
+  }
+  QVariant value(const QString& sql, const QVariant& arg) { return dm->ADOCn1.scalar(sql, {arg}); }
+
+  FixtureBank bank;
+  std::unique_ptr<TDM1> dm;
+};
+
+struct Answer {
+  int dayFlag, result, previous;
+};
+
+}  // namespace
+
+TEST_F(DataModuleTest, DayLogCountsAnswersAndLatestWrongQuestions) {
+  const struct {
+    const char* name;
+    std::vector<Answer> answers;
+    QVariantList expected;  // A2, A3, B1, B2
+  } cases[] = {
+      {"first answer wrong", {{2, 2, 2}}, {1, 1, 1, 1}},
+      {"first answer right", {{2, 1, 2}}, {1, QVariant(), 1, QVariant()}},
+      {"wrong then right", {{2, 2, 2}, {1, 1, 2}}, {2, 1, 1, 0}},
+      {"right then wrong", {{2, 1, 2}, {1, 2, 1}}, {2, 1, 1, 1}},
+      {"wrong then wrong", {{2, 2, 2}, {1, 2, 2}}, {2, 2, 1, 1}},
+      {"answered yesterday, wrong today", {{2, 1, 2}, {2, 2, 1}}, {2, 1, 2, 1}},
+  };
+  int day = 0;
+  for (const auto& c : cases) {
+    AppClock::setFixed(QDateTime(QDate(2026, 1, 1).addDays(++day), QTime(10, 0)));
+    for (const Answer& a : c.answers) dm->RecordDayAnswer(a.dayFlag, a.result, a.previous);
+    const QVariantList row = logRow(AppClock::today());
+    ASSERT_EQ(row.size(), 6) << c.name;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(row[i].isNull() ? QVariant() : QVariant(row[i].toInt()), c.expected[i]) << c.name << " column " << i;
+    EXPECT_TRUE(row[4].isNull() && row[5].isNull()) << c.name;  // A4, D1 wait for a closed session
+  }
+  EXPECT_EQ(dm->ADOCn1.scalar(QStringLiteral("select count(*) from tab_rz")).toInt(), 6);
+}
+
+TEST_F(DataModuleTest, ChapterCountersClimbToEveryExistingPrefix) {
+  dm->ADOCn1.exec(QStringLiteral("update tab_kmmc set C4=NULL, D1=NULL, D2=NULL where C1='0102'"));
+  dm->RecordChapterAnswer(QStringLiteral("010203"), 2, 2);
+  dm->RecordChapterAnswer(QStringLiteral("010203"), 1, 1);
+  for (const char* code : {"010203", "0102", "01"}) {
+    const QVariantList c = chapterCounters(QString::fromLatin1(code));
+    EXPECT_EQ(c[0].toInt(), 1) << code;  // C4: first answers only
+    EXPECT_EQ(c[1].toInt(), 2) << code;  // D1: every answer (NULL counts from 0)
+    EXPECT_EQ(c[2].toInt(), 1) << code;  // D2: wrong answers
+  }
+  EXPECT_EQ(chapterCounters(QStringLiteral("xx"))[1].toInt(), 0);
+  EXPECT_EQ(dm->Cn1Table_kmmc.text(QStringLiteral("C1")), QStringLiteral("01"));  // rests on the shortest prefix
+  // A code whose own row is missing still reaches its ancestors.
+  dm->RecordChapterAnswer(QStringLiteral("010299"), 1, 1);
+  EXPECT_EQ(chapterCounters(QStringLiteral("0102"))[1].toInt(), 3);
+}
+
+TEST_F(DataModuleTest, PointCountersCountEachRowOncePerStatement) {
+  dm->ADOCn1.exec(QStringLiteral("update tab_rule set q4=NULL where ftid='A00001002'"));
+  dm->RecordPointAnswer(PointIdLists::FromPoints({QStringLiteral("A00001001"), QStringLiteral("A00001002")}), 2, 2);
+  const auto rule = [&](const char* col, const char* id) {
+    return value(QStringLiteral("select %1 from tab_rule where ftid=?").arg(QLatin1String(col)), QString::fromLatin1(id));
+  };
+  const auto reg = [&](const char* col, const char* id) {
+    return value(QStringLiteral("select %1 from tab_fgmc where id=?").arg(QLatin1String(col)), QString::fromLatin1(id));
+  };
+  EXPECT_EQ(rule("q2", "A00001001").toInt(), 1);
+  EXPECT_EQ(rule("q2", "A00001002").toInt(), 1);
+  EXPECT_EQ(rule("q1", "A00001002").toInt(), 1);
+  EXPECT_TRUE(rule("q4", "A00001002").isNull());  // NULL stays NULL under q4=q4+1
+  EXPECT_EQ(reg("q2", "A00001").toInt(), 1);
+  EXPECT_EQ(reg("q2", "A").toInt(), 1);
+  EXPECT_EQ(reg("q4", "A").toInt(), 1);
+
+  dm->RecordPointAnswer(PointIdLists::FromPoints({QStringLiteral("x') or 1=1 --")}), 1, 1);
+  EXPECT_EQ(rule("q2", "A00001001").toInt(), 1);
+  EXPECT_EQ(reg("q2", "A").toInt(), 1);
+}
+
+TEST_F(DataModuleTest, StudyTimeAddsToTodayAndRefreshesScores) {
+  dm->RecordDayAnswer(2, 2, 2);
+  dm->RecordDayAnswer(2, 1, 2);
+  dm->ADOCn1.exec(QStringLiteral("update tab_rz set D1='23:59:50'"));
+  dm->Cn1Table_rz.close();
+  dm->RecordChapterAnswer(QStringLiteral("010203"), 2, 2);
+  dm->RecordChapterAnswer(QStringLiteral("010203"), 2, 1);
+  dm->RecordChapterAnswer(QStringLiteral("010203"), 2, 1);
+  dm->RecordStudyTime(QStringLiteral("0:00:15"));
+  const QVariantList row = logRow(AppClock::today());
+  EXPECT_EQ(row[4].toString(), QStringLiteral("50.00"));
+  EXPECT_EQ(row[5].toString(), QStringLiteral("24:00:05"));
+  EXPECT_EQ(chapterCounters(QStringLiteral("010203"))[3].toString(), QStringLiteral("66.67"));
+  EXPECT_EQ(chapterCounters(QStringLiteral("xx"))[3].toString(), QStringLiteral("0"));
+  EXPECT_TRUE(dm->Cn1Table_kmmc.eof());
+
+  EXPECT_THROW(dm->RecordStudyTime(QStringLiteral("0:ab:15")), StudyTimeError);
+  EXPECT_EQ(logRow(AppClock::today())[5].toString(), QStringLiteral("24:00:05"));
+}
+
+TEST_F(DataModuleTest, StudyTimeWithoutTodaysRowLogsNothingButScoresChapters) {
+  dm->ADOCn1.exec(QStringLiteral("update tab_kmmc set D1=4, D2=1, C6='0' where C1='0102'"));
+  dm->Cn1Table_kmmc.requery();
+  dm->RecordStudyTime(QStringLiteral("0:10:00"));
+  EXPECT_EQ(dm->ADOCn1.scalar(QStringLiteral("select count(*) from tab_rz")).toInt(), 0);
+  EXPECT_EQ(chapterCounters(QStringLiteral("0102"))[3].toString(), QStringLiteral("75.00"));
+}
+
+TEST_F(DataModuleTest, ChapterRowChangeSetsHintAndGuidance) {
+  QSignalSpy guidance(dm.get(), &TDM1::chapterGuidanceAvailable);
+  dm->Cn1Table_kmmc.open();
+  ASSERT_TRUE(dm->Cn1Table_kmmc.locate(QStringLiteral("C1"), QStringLiteral("010203")));
+  EXPECT_EQ(AppState::chapterHint, QStringLiteral("注意权利与义务的区分"));
+  EXPECT_TRUE(guidance.last().first().toBool());
+  ASSERT_TRUE(dm->Cn1Table_kmmc.locate(QStringLiteral("C1"), QStringLiteral("0102")));
+  EXPECT_EQ(AppState::chapterHint, QString());
+  EXPECT_FALSE(guidance.last().first().toBool());
+}
+
+TEST_F(DataModuleTest, TypeTableFollowsThePaperNumber) {
+  dm->OpenTypeTable(1);
+  EXPECT_EQ(dm->Cn1Table_tx.recordCount(), 2);
+  dm->OpenTypeTable(3);
+  EXPECT_EQ(dm->Cn1Table_tx.tableName(), QStringLiteral("tab_tx3"));
+  EXPECT_EQ(dm->Cn1Table_tx.recordCount(), 0);
+}
+
+TEST(DataModuleConnection, RefusesBadFilesWithoutTouchingThem) {
+  FixtureBank bank;
+  const QByteArray before = FileHash(bank.bankPath());
+  {
+    qputenv("QUORVANE_BANK_KEY", "wrong-key-0000000000");
+    TDM1 wrongKey(bank.programDir());
+    qunsetenv("QUORVANE_BANK_KEY");
+    EXPECT_FALSE(wrongKey.connected());
+    EXPECT_THROW(wrongKey.RecordDayAnswer(2, 1, 2), SqlError);
+  }
+  EXPECT_EQ(FileHash(bank.bankPath()), before);
+  EXPECT_FALSE(QFile::exists(bank.bankPath() + QStringLiteral("-wal")));
+
+  QTemporaryDir empty;
+  EXPECT_FALSE(TDM1(empty.path()).connected());
+  EXPECT_FALSE(QFile::exists(empty.filePath(BankRelativePath())));
+
+  QTemporaryDir notABank;
+  QDir().mkpath(notABank.filePath(QStringLiteral("data")));
+  QFile junk(notABank.filePath(BankRelativePath()));
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write(QByteArray(4096, 'x'));
+  junk.close();
+  EXPECT_FALSE(TDM1(notABank.path()).connected());
+  EXPECT_EQ(QFile(notABank.filePath(BankRelativePath())).size(), 4096);
+}
+
+TEST(DataModuleConnection, ProgramDirEndsWithASeparator) {
+  FixtureBank bank;
+  TDM1 dm(bank.programDir().chopped(1));
+  EXPECT_TRUE(dm.connected());
+  EXPECT_TRUE(AppState::programDir.endsWith(QLatin1Char('/')));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+#include "bank_writer.h"
+#include "store/data_module.h"
+
+// A program folder in a temporary directory with a bank made by the bank builder.
+// The fill function adds the rows a test needs; the default adds a small tree:
+// chapters 01, 0102, 010203 (and "xx"), regulation group A with regulation A00001
+// and its articles A00001001, A00001002, and three questions in 010203.
+class FixtureBank {
+ public:
+  using Fill = std::function<void(BankWriter&)>;
+
+  explicit FixtureBank(const Fill& fill = DefaultContent);
+  QString programDir() const { return dir_.path() + QLatin1Char('/'); }
+  QString bankPath() const { return programDir() + BankRelativePath(); }
+  // A data module connected to this bank.
+  std::unique_ptr<TDM1> open() const;
+
+  static void DefaultContent(BankWriter& writer);
+
+ private:
+  QTemporaryDir dir_;
+};
