@@ -33,6 +33,8 @@ struct QuestionPick {
 
 // The questions of one chapter, as a practice screen holds them.
 QVector<QuestionPick> OpenPracticeSet(TDM1& dm) {
+  // Each run starts from an empty write-ahead log, so runs compare fairly.
+  dm.ADOCn1.exec(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
   const QString chapter = dm.ADOCn1.scalar(QStringLiteral("select A10 from tab_answ limit 1 offset 5000")).toString();
   dm.Cn1Query_tm.setSql(QStringLiteral("select * from tab_answ where A10=") + QuoteSqlText(chapter));
   dm.Cn1Query_tm.open();

@@ -8,7 +8,28 @@ struct Dataset::Store {
   QVector<ColumnOrigin> columns;
   QVector<QVariantList> rows;
   QHash<QString, int> columnByName;  // lower-case name -> column
+  QHash<QString, int> columnBySpelling;  // names as the screens spell them
   int rowIdColumn = -1;
+  // Lower-case text -> first row, per column, built on first search and dropped on
+  // every write. Only for columns that hold text alone.
+  QHash<int, std::optional<QHash<QString, int>>> textIndexes;
+
+  const QHash<QString, int>* textIndex(int column) {
+    auto it = textIndexes.find(column);
+    if (it == textIndexes.end()) it = textIndexes.insert(column, buildTextIndex(column));
+    return it->has_value() ? &it->value() : nullptr;
+  }
+
+  std::optional<QHash<QString, int>> buildTextIndex(int column) const {
+    QHash<QString, int> index;
+    for (int row = rows.size() - 1; row >= 0; --row) {
+      const QVariant& cell = rows[row].at(column);
+      if (cell.isNull()) continue;
+      if (cell.typeId() != QMetaType::QString) return std::nullopt;
+      index.insert(cell.toString().toCaseFolded(), row);
+    }
+    return index;
+  }
 
   void index() {
     columnByName.clear();
@@ -219,7 +240,11 @@ QStringList Dataset::fieldNames() const {
 
 int Dataset::columnOf(const QString& name) const {
   requireActive();
-  return store_->columnByName.value(name.toLower(), -1);
+  const auto known = store_->columnBySpelling.constFind(name);
+  if (known != store_->columnBySpelling.constEnd()) return known.value();
+  const int column = store_->columnByName.value(name.toLower(), -1);
+  store_->columnBySpelling.insert(name, column);
+  return column;
 }
 
 bool Dataset::hasField(const QString& name) const { return active() && columnOf(name) >= 0; }
@@ -255,6 +280,7 @@ void Dataset::append() {
   changed_ = QVector<bool>(editBuffer_.size(), false);
   // The new row is shown at the end until it is posted.
   store_->rows.append(editBuffer_);
+  store_->textIndexes.clear();
   visible_.append(store_->rows.size() - 1);
   current_ = visible_.size() - 1;
   eof_ = bof_ = false;
@@ -275,6 +301,7 @@ void Dataset::setField(const QString& name, const QVariant& value) {
 void Dataset::cancel() {
   if (state_ == State::Insert) {
     store_->rows.removeLast();
+    store_->textIndexes.clear();
     visible_.removeLast();
     state_ = State::Browse;
     Q_EMIT rowsReset();
@@ -297,9 +324,18 @@ void Dataset::post() {
   if (state_ == State::Edit) writeEditedRow();
   else if (state_ == State::Insert) insertNewRow();
   else return;
+  forgetIndexesOfChangedColumns();
   currentRow() = editBuffer_;
   state_ = State::Browse;
   Q_EMIT rowUpdated(current_);
+}
+
+void Dataset::forgetIndexesOfChangedColumns() {
+  const QVariantList& stored = currentRow();
+  for (auto it = store_->textIndexes.begin(); it != store_->textIndexes.end();) {
+    if (stored.value(it.key()) != editBuffer_.value(it.key())) it = store_->textIndexes.erase(it);
+    else ++it;
+  }
 }
 
 void Dataset::writeEditedRow() {
@@ -408,6 +444,16 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value) {
   const int column = columnOf(fieldName);
   if (column < 0) throw SqlError(QStringLiteral("%1: no field %2").arg(objectName(), fieldName));
   const bool valueIsNull = !value.isValid() || value.isNull();
+  const bool unfiltered = !filtered_ && visible_.size() == store_->rows.size();
+  if (unfiltered && !valueIsNull && value.typeId() == QMetaType::QString) {
+    if (const QHash<QString, int>* index = store_->textIndex(column)) {
+      const auto hit = index->constFind(value.toString().toCaseFolded());
+      if (hit == index->constEnd()) return false;
+      bof_ = eof_ = false;
+      moveTo(hit.value());
+      return true;
+    }
+  }
   for (int i = 0; i < visible_.size(); ++i) {
     const QVariant& cell = store_->rows[visible_[i]].at(column);
     const bool cellIsNull = !cell.isValid() || cell.isNull();

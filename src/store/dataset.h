@@ -101,6 +101,7 @@ class Dataset : public QObject {
   void postPending();
   void writeEditedRow();
   void insertNewRow();
+  void forgetIndexesOfChangedColumns();
   QVariantList& currentRow();
   const QVariantList& currentRow() const;
   QString baseTableFor(int column) const;

@@ -9,7 +9,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
-
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -35,52 +34,34 @@ struct CharStyle {
 // ---------------------------------------------------------------- code pages
 
 QByteArray codecName(int codepage) {
-  switch (codepage) {
-    case 936: return "GBK";
-    case 950: return "Big5";
-    case 932: return "Shift_JIS";
-    case 949: return "windows-949";
-    case 437: return "IBM437";
-    case 850: return "IBM850";
-    case 874: return "windows-874";
-    case 10000: return "macintosh";
-    case 65001: return "UTF-8";
-    default: break;
-  }
+  static const QHash<int, QByteArray> names = {
+      {936, "GBK"},         {950, "Big5"},        {932, "Shift_JIS"},
+      {949, "windows-949"}, {437, "IBM437"},      {850, "IBM850"},
+      {874, "windows-874"}, {10000, "macintosh"}, {65001, "UTF-8"}};
   if (codepage >= 1250 && codepage <= 1258) return "windows-" + QByteArray::number(codepage);
-  return "windows-1252";
+  return names.value(codepage, "windows-1252");
 }
 
 // \fcharsetN to a code page; 0 means "use the document's", which is also the
 // safest reading of ANSI/default charsets in files written on Chinese systems.
 int codepageOfCharset(int charset) {
-  switch (charset) {
-    case 77: return 10000;
-    case 128: return 932;
-    case 129: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 255: return 437;
-    default: return 0;
-  }
+  static const QHash<int, int> codepages = {{77, 10000}, {128, 932},  {129, 949},  {134, 936},
+                                            {136, 950},  {161, 1253}, {162, 1254}, {163, 1258},
+                                            {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251},
+                                            {222, 874},  {238, 1250}, {255, 437}};
+  return codepages.value(charset, 0);
 }
 
 bool isLeadByte(int codepage, uchar b) {
   switch (codepage) {
-    case 932: return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
+    case 932:
+      return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
     case 936:
     case 949:
-    case 950: return b >= 0x81 && b <= 0xfe;
-    default: return false;
+    case 950:
+      return b >= 0x81 && b <= 0xfe;
+    default:
+      return false;
   }
 }
 
@@ -96,11 +77,13 @@ int hexValue(char c) {
 
 // ---------------------------------------------------------------- reading
 
+// clang-format off
 enum class Op {
-  Bold, Italic, Underline, UnderlineOff, FontSize, Color, Font, Plain,
-  Par, Char, Uc, Unicode, Codepage, Ansi, Mac, Pc, Pca, DefaultFont,
-  FontTable, ColorTable, SkipDest, FontCharset, FontCodepage, Red, Green, Blue, Bin
+  Bold, Italic, Underline, UnderlineOff, FontSize, Color, Font, Plain, Par, Char, Uc, Unicode,
+  Codepage, Ansi, Mac, Pc, Pca, DefaultFont, FontTable, ColorTable, SkipDest, FontCharset,
+  FontCodepage, Red, Green, Blue, Bin
 };
+// clang-format on
 
 struct Action {
   Op op;
@@ -109,6 +92,7 @@ struct Action {
 
 const QHash<QByteArray, Action>& actions() {
   static const QHash<QByteArray, Action> table = [] {
+    // clang-format off
     QHash<QByteArray, Action> t = {
         {"b", {Op::Bold}}, {"i", {Op::Italic}}, {"ul", {Op::Underline}},
         {"uld", {Op::Underline}}, {"uldb", {Op::Underline}}, {"uldash", {Op::Underline}},
@@ -137,6 +121,7 @@ const QHash<QByteArray, Action>& actions() {
           "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "nonshppict",
           "shpinst", "pntxta", "pntxtb", "do", "userprops", "docvar", "bkmkstart", "bkmkend"})
       t.insert(name, {Op::SkipDest});
+    // clang-format on
     return t;
   }();
   return table;
@@ -213,11 +198,11 @@ class Reader {
   QColor colorBeingDefined_{0, 0, 0};
   bool colorStarted_ = false;
 
-  int skip_ = 0;              // fallback units still to skip after \uN
-  bool inDoubleByte_ = false; // the last skipped byte was a lead byte
-  QByteArray bytes_;          // \'xx and raw bytes, decoded together so pairs stay whole
-  QString text_;              // decoded text not yet given to the sink
-  int pendingParagraphs_ = 0; // \par ends a paragraph; the next one starts only with content
+  int skip_ = 0;               // fallback units still to skip after \uN
+  bool inDoubleByte_ = false;  // the last skipped byte was a lead byte
+  QByteArray bytes_;           // \'xx and raw bytes, decoded together so pairs stay whole
+  QString text_;               // decoded text not yet given to the sink
+  int pendingParagraphs_ = 0;  // \par ends a paragraph; the next one starts only with content
   std::map<int, QStringDecoder> decoders_;
 };
 
@@ -306,15 +291,22 @@ void Reader::controlSymbol(char c) {
   switch (c) {
     case '\\':
     case '{':
-    case '}': bytes_.append(c); break;
-    case '~': appendChar(QChar(0x00a0)); break;
-    case '_': appendChar(QChar(0x2011)); break;
+    case '}':
+      bytes_.append(c);
+      break;
+    case '~':
+      appendChar(QChar(0x00a0));
+      break;
+    case '_':
+      appendChar(QChar(0x2011));
+      break;
     case '\r':
     case '\n':
       flush();
       ++pendingParagraphs_;
       break;
-    default: break;  // \- optional hyphen, \| and \: index marks
+    default:
+      break;  // \- optional hyphen, \| and \: index marks
   }
 }
 
@@ -381,10 +373,17 @@ void Reader::controlWord() {
   flush();
   const Action& action = *it;
   switch (top().dest) {
-    case Dest::Skip: return;
-    case Dest::FontTable: fontTableWord(action, word); return;
-    case Dest::ColorTable: colorTableWord(action, word); return;
-    case Dest::Body: bodyWord(action, word); return;
+    case Dest::Skip:
+      return;
+    case Dest::FontTable:
+      fontTableWord(action, word);
+      return;
+    case Dest::ColorTable:
+      colorTableWord(action, word);
+      return;
+    case Dest::Body:
+      bodyWord(action, word);
+      return;
   }
 }
 
@@ -392,59 +391,108 @@ void Reader::bodyWord(const Action& action, const Word& word) {
   CharStyle& s = top().style;
   const bool on = !word.hasParam || word.param != 0;
   switch (action.op) {
-    case Op::Bold: s.bold = on; break;
-    case Op::Italic: s.italic = on; break;
-    case Op::Underline: s.underline = on; break;
-    case Op::UnderlineOff: s.underline = false; break;
-    case Op::FontSize: s.halfPoints = word.hasParam ? std::clamp(word.param, 0, kMaxHalfPoints) : 24; break;
-    case Op::Color: s.color = colorAt(word.param); break;
+    case Op::Bold:
+      s.bold = on;
+      break;
+    case Op::Italic:
+      s.italic = on;
+      break;
+    case Op::Underline:
+      s.underline = on;
+      break;
+    case Op::UnderlineOff:
+      s.underline = false;
+      break;
+    case Op::FontSize:
+      s.halfPoints = word.hasParam ? std::clamp(word.param, 0, kMaxHalfPoints) : 24;
+      break;
+    case Op::Color:
+      s.color = colorAt(word.param);
+      break;
     case Op::Font:
       if (word.hasParam) s.font = word.param;
       break;
-    case Op::Plain: s = CharStyle{}; break;
-    case Op::Par: ++pendingParagraphs_; break;
-    case Op::Char: appendChar(QChar(action.ch)); break;
-    case Op::Uc: top().uc = word.hasParam ? std::clamp(word.param, 0, kMaxSkip) : 1; break;
-    case Op::Unicode: unicode(word); break;
+    case Op::Plain:
+      s = CharStyle{};
+      break;
+    case Op::Par:
+      ++pendingParagraphs_;
+      break;
+    case Op::Char:
+      appendChar(QChar(action.ch));
+      break;
+    case Op::Uc:
+      top().uc = word.hasParam ? std::clamp(word.param, 0, kMaxSkip) : 1;
+      break;
+    case Op::Unicode:
+      unicode(word);
+      break;
     case Op::Codepage:
       if (word.param > 0) documentCodepage_ = word.param;
       break;
-    case Op::Ansi: documentCodepage_ = 1252; break;
-    case Op::Mac: documentCodepage_ = 10000; break;
-    case Op::Pc: documentCodepage_ = 437; break;
-    case Op::Pca: documentCodepage_ = 850; break;
-    case Op::DefaultFont: defaultFont_ = word.param; break;
-    case Op::FontTable: top().dest = Dest::FontTable; break;
+    case Op::Ansi:
+      documentCodepage_ = 1252;
+      break;
+    case Op::Mac:
+      documentCodepage_ = 10000;
+      break;
+    case Op::Pc:
+      documentCodepage_ = 437;
+      break;
+    case Op::Pca:
+      documentCodepage_ = 850;
+      break;
+    case Op::DefaultFont:
+      defaultFont_ = word.param;
+      break;
+    case Op::FontTable:
+      top().dest = Dest::FontTable;
+      break;
     case Op::ColorTable:
       top().dest = Dest::ColorTable;
       colors_.clear();
       break;
-    case Op::SkipDest: top().dest = Dest::Skip; break;
-    default: break;
+    case Op::SkipDest:
+      top().dest = Dest::Skip;
+      break;
+    default:
+      break;
   }
 }
 
 void Reader::fontTableWord(const Action& action, const Word& word) {
   switch (action.op) {
-    case Op::Font: fontBeingDefined_ = word.param; break;
+    case Op::Font:
+      fontBeingDefined_ = word.param;
+      break;
     case Op::FontCharset:
       if (const int cp = codepageOfCharset(word.param)) fontCodepages_[fontBeingDefined_] = cp;
       break;
     case Op::FontCodepage:
       if (word.param > 0) fontCodepages_[fontBeingDefined_] = word.param;
       break;
-    case Op::SkipDest: top().dest = Dest::Skip; break;
-    default: break;
+    case Op::SkipDest:
+      top().dest = Dest::Skip;
+      break;
+    default:
+      break;
   }
 }
 
 void Reader::colorTableWord(const Action& action, const Word& word) {
   const int value = std::clamp(word.param, 0, 255);
   switch (action.op) {
-    case Op::Red: colorBeingDefined_.setRed(value); break;
-    case Op::Green: colorBeingDefined_.setGreen(value); break;
-    case Op::Blue: colorBeingDefined_.setBlue(value); break;
-    default: return;
+    case Op::Red:
+      colorBeingDefined_.setRed(value);
+      break;
+    case Op::Green:
+      colorBeingDefined_.setGreen(value);
+      break;
+    case Op::Blue:
+      colorBeingDefined_.setBlue(value);
+      break;
+    default:
+      return;
   }
   colorStarted_ = true;
 }
@@ -567,8 +615,8 @@ CharStyle styleOf(const QTextCharFormat& f) {
   s.underline = f.fontUnderline();
   if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0)
     s.halfPoints = qRound(f.fontPointSize() * 2);
-  else if (f.hasProperty(QTextFormat::FontPixelSize) && f.intProperty(QTextFormat::FontPixelSize) > 0)
-    s.halfPoints = qRound(f.intProperty(QTextFormat::FontPixelSize) * 1.5);  // 96 dpi: 1 px = 0.75 pt
+  else if (const int px = f.intProperty(QTextFormat::FontPixelSize); px > 0)
+    s.halfPoints = qRound(px * 1.5);  // at 96 dpi a pixel is 0.75 pt
   s.halfPoints = std::min(s.halfPoints, kMaxHalfPoints);
   if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
     s.color = f.foreground().color();
@@ -661,7 +709,8 @@ void Writer::appendNonAscii(QChar c, int& uc) {
     body_ += '?';
     return;
   }
-  for (const char b : fallback) body_ += "\\'" + QByteArray::number(uchar(b), 16).rightJustified(2, '0');
+  for (const char b : fallback)
+    body_ += "\\'" + QByteArray::number(uchar(b), 16).rightJustified(2, '0');
 }
 
 QByteArray Writer::fallbackFor(QChar c) {
@@ -692,7 +741,8 @@ QByteArray Writer::finish() const {
 
 bool LooksLikeRtf(const QByteArray& data) {
   qsizetype i = 0;
-  while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
+  while (i < data.size() &&
+         (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
     ++i;
   return QByteArrayView(data).sliced(i).startsWith("{\\rtf");
 }

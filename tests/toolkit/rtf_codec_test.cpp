@@ -1,5 +1,7 @@
 #include "toolkit/rtf_codec.h"
 
+#include <gtest/gtest.h>
+
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QStringList>
@@ -7,9 +9,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
-
-#include <gtest/gtest.h>
-
 #include <random>
 #include <string>
 #include <vector>
@@ -39,7 +38,8 @@ QString annotate(const QTextDocument& doc) {
   QString runStyle;
   QString runText;
   auto emitRun = [&] {
-    if (!runText.isEmpty()) out += runStyle.isEmpty() ? runText : "[" + runStyle + ":" + runText + "]";
+    if (!runText.isEmpty())
+      out += runStyle.isEmpty() ? runText : "[" + runStyle + ":" + runText + "]";
     runText.clear();
   };
   for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
@@ -74,16 +74,17 @@ struct TextCase {
 
 TEST(RtfCodecDetect, RecognisesOnlyAnRtfHeader) {
   const std::vector<std::pair<QByteArray, bool>> cases = {
-      {"{\\rtf1 x}", true},  {" \r\n\t{\\rtf1", true}, {"{\\rtf", true},
-      {"", false},           {"{\\rt", false},          {"plain {\\rtf1}", false},
-      {"{ \\rtf1}", false},  {"\\rtf1", false},
+      {"{\\rtf1 x}", true}, {" \r\n\t{\\rtf1", true},  {"{\\rtf", true},     {"", false},
+      {"{\\rt", false},     {"plain {\\rtf1}", false}, {"{ \\rtf1}", false}, {"\\rtf1", false},
   };
-  for (const auto& [input, expected] : cases) EXPECT_EQ(LooksLikeRtf(input), expected) << input.constData();
+  for (const auto& [input, expected] : cases)
+    EXPECT_EQ(LooksLikeRtf(input), expected) << input.constData();
 }
 
 TEST(RtfCodecReader, DecodesCharacters) {
   const std::vector<TextCase> cases = {
-      {"GBK pairs under ansicpg936", rtf("{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4}"), u8("中文")},
+      {"GBK pairs under ansicpg936", rtf("{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4}"),
+       u8("中文")},
       {"GBK pairs beside ASCII", rtf("{\\rtf1\\ansi\\ansicpg936 a\\'d6\\'d0b}"), u8("a中b")},
       {"GBK by font charset in a 1252 file",
        rtf("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset134 "
@@ -92,16 +93,18 @@ TEST(RtfCodecReader, DecodesCharacters) {
       {"cp1252 without a code page", rtf("{\\rtf1\\ansi \\'e9\\'80}"), u8("é€")},
       {"\\u with \\uc1 skips '?'", rtf("{\\rtf1\\uc1\\u20013?\\u25991?}"), u8("中文")},
       {"\\uc1 is the default", rtf("{\\rtf1 \\u20013?x}"), u8("中x")},
-      {"\\uc2 skips a GBK pair", rtf("{\\rtf1\\ansi\\ansicpg936\\uc2\\u20013\\'d6\\'d0x}"), u8("中x")},
-      {"\\uc1 before a two-byte fallback", rtf("{\\rtf1\\ansi\\ansicpg936\\uc1\\u20013\\'d6\\'d0x}"),
-       u8("中x")},
+      {"\\uc2 skips a GBK pair, not the next",
+       rtf("{\\rtf1\\ansi\\ansicpg936\\uc2\\u20013\\'d6\\'d0\\'ce\\'c4x}"), u8("中文x")},
+      {"\\uc1 before a two-byte fallback",
+       rtf("{\\rtf1\\ansi\\ansicpg936\\uc1\\u20013\\'d6\\'d0x}"), u8("中x")},
+      {"a wrapped source line inside a fallback", rtf("{\\rtf1\\u20013\r\n?x}"), u8("中x")},
       {"\\uc0 skips nothing", rtf("{\\rtf1\\uc0\\u20013 x}"), u8("中x")},
       {"negative \\u", rtf("{\\rtf1\\u-29739?\\u-26472?}"), u8("试题")},
       {"surrogate pair", rtf("{\\rtf1\\u-10179?\\u-8704?}"), u8("😀")},
       {"\\uc restored by the group end", rtf("{\\rtf1{\\uc0\\u20013}\\u25991?}"), u8("中文")},
       {"fallback skipping stops at a brace", rtf("{\\rtf1\\uc2{\\u20013?}x}"), u8("中x")},
       {"fallback skipping stops at an opening brace", rtf("{\\rtf1\\u20013{x}}"), u8("中x")},
-      {"escaped specials", rtf("{\\rtf1 a\\\\b\\{c\\}d}"), u8("a\\b{c}d")},
+      {"escaped braces and backslash", rtf("{\\rtf1 a\\\\b\\{c\\}d}"), u8("a\\b{c}d")},
       {"space after a control word is a delimiter", rtf("{\\rtf1\\b  x}"), u8(" x")},
       {"source line ends are ignored", rtf("{\\rtf1 a\r\nb}"), u8("ab")},
       {"tabs and symbols", rtf("{\\rtf1 a\\tab b\\emdash c\\~d\\-e}"), u8("a\tb—c\u00a0de")},
@@ -124,12 +127,17 @@ TEST(RtfCodecReader, BuildsStyledParagraphs) {
   const std::vector<TextCase> cases = {
       {"nested groups restore bold", rtf("{\\rtf1 a{\\b b{\\i c}d}e\\b f\\b0 g}"),
        u8("a[B:b][B I:c][B:d]e[B:f]g")},
-      {"colour table", rtf("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
-                           "\\cf1 r\\cf2 b\\cf0 a}"),
+      {"colour table",
+       rtf("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+           "\\cf1 r\\cf2 b\\cf0 a}"),
        u8("[#ff0000:r][#0000ff:b]a")},
-      {"colour beyond the table", rtf("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\cf7 x}"), u8("x")},
+      {"last colour without ';'", rtf("{\\rtf1{\\colortbl;\\red255\\green0\\blue0}\\cf1 x}"),
+       u8("[#ff0000:x]")},
+      {"colour beyond the table", rtf("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\cf7 x}"),
+       u8("x")},
       {"sizes and \\plain", rtf("{\\rtf1\\fs28 x\\fs21 y\\plain z}"), u8("[14pt:x][10.5pt:y]z")},
-      {"underline variants", rtf("{\\rtf1\\ul u\\ulnone n\\ul v\\ul0 w\\uldb d}"), u8("[U:u]n[U:v]w[U:d]")},
+      {"underline variants", rtf("{\\rtf1\\ul u\\ulnone n\\ul v\\ul0 w\\uldb d}"),
+       u8("[U:u]n[U:v]w[U:d]")},
       {"\\pard keeps character format", rtf("{\\rtf1\\b x\\par\\pard y}"), u8("[B:x]\n[B:y]")},
       {"\\par starts a paragraph, \\line does not", rtf("{\\rtf1 a\\par b\\line c}"), u8("a\nb↵c")},
       {"a final \\par opens nothing", rtf("{\\rtf1 a\\par}"), u8("a")},
@@ -169,7 +177,8 @@ TEST(RtfCodecReader, ReplacesContentAsAFreshLoad) {
 }
 
 TEST(RtfCodecReader, MalformedInputShowsWhatCanBeRead) {
-  const QByteArray deep = "{\\rtf1 " + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "y}";
+  const QByteArray deep =
+      "{\\rtf1 " + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "y}";
   const std::vector<TextCase> cases = {
       {"unclosed group", rtf("{\\rtf1 abc{\\b def"), u8("abcdef")},
       {"extra closing braces", rtf("{\\rtf1 a}}}}b"), u8("a")},
@@ -184,7 +193,8 @@ TEST(RtfCodecReader, MalformedInputShowsWhatCanBeRead) {
       {"huge \\uc", rtf("{\\rtf1{\\uc999999999\\u20013 abcdefghijklmnopqrstuvwxyz}!}"),
        u8("中qrstuvwxyz!")},
       {"huge \\fs", rtf("{\\rtf1\\fs99999999999999 x}"), u8("x")},
-      {"huge colour values", rtf("{\\rtf1{\\colortbl;\\red99999999999\\green-5\\blue1;}\\cf1 x}"), u8("x")},
+      {"huge colour values", rtf("{\\rtf1{\\colortbl;\\red99999999999\\green-5\\blue1;}\\cf1 x}"),
+       u8("x")},
       {"\\bin past the end", rtf("{\\rtf1 a\\bin999999999 bcd}"), u8("a")},
       {"negative \\bin", rtf("{\\rtf1 a\\bin-5 bcd}"), u8("abcd")},
       {"long control word", QByteArray("{\\rtf1 a\\") + QByteArray(5000, 'x') + " b}", u8("ab")},
@@ -202,11 +212,13 @@ TEST(RtfCodecReader, MalformedInputShowsWhatCanBeRead) {
 
 // Random token soup must neither crash nor hang, and both readers must agree.
 TEST(RtfCodecReader, RandomDamageIsSurvived) {
+  // clang-format off
   const std::vector<QByteArray> tokens = {
       "{", "}", "\\", "\\'", "\\'d6", "\\'d0", "\\'c", "\\u", "\\u-", "\\uc", "\\uc2", "\\bin",
       "\\b", "\\b0", "\\i", "\\ul", "\\par", "\\line", "\\tab", "\\*", "\\fonttbl", "\\colortbl",
       "\\red", "\\f", "\\fs", "\\cf", "\\pict", "\\plain", "\\ansicpg936", "\\fcharset134", "9",
       "-", "99999999999", "a", " ", ";", "\xd6\xd0", "\xff", "\r\n", "\\~", "\\{"};
+  // clang-format on
   std::mt19937 random(20240611);
   std::uniform_int_distribution<std::size_t> pick(0, tokens.size() - 1);
   std::uniform_int_distribution<int> length(0, 60);
@@ -239,11 +251,13 @@ TEST(RtfCodecWriter, WritesSevenBitRtfWithGbkFallbacks) {
 }
 
 TEST(RtfCodecRoundTrip, PlainTextSurvives) {
+  // clang-format off
   const std::vector<QString> cases = {
-      u8(""),  u8("a"),          u8("a\n"),       u8("\n"),      u8("a\n\nb"),  u8("中文 mixed ASCII"),
-      u8("tab\there"), u8("{}\\ specials"), u8("😀 outside GBK"), u8("€ ß é ñ"), u8("  leading spaces"),
-      u8("12345 digits after \u00e9"),
+      u8(""), u8("a"), u8("a\n"), u8("\n"), u8("a\n\nb"), u8("中文 mixed ASCII"), u8("tab\there"),
+      u8("{}\\ braces"), u8("😀 outside GBK"), u8("€ ß é ñ"), u8("  leading spaces"),
+      u8("12345 digits after é"),
   };
+  // clang-format on
   for (const QString& text : cases) {
     EXPECT_EQ(RtfToPlainText(PlainTextToRtf(text)), text) << text.toStdString();
   }
@@ -275,7 +289,10 @@ TEST(RtfCodecRoundTrip, DocumentKeepsTextAndFormatting) {
   cursor.insertText(u8("小"), small);
 
   const QString expected =
-      u8("[B:题目：]普通 text [16pt #ff0000:红色]↵第二行\n[I U #0000ff:x\ty {}\\]\n\n[10.5pt #ff0000:小]");
+      u8("[B:题目：]普通 text [16pt #ff0000:红色]↵第二行\n"
+         "[I U #0000ff:x\ty {}\\]\n"
+         "\n"
+         "[10.5pt #ff0000:小]");
   ASSERT_EQ(annotate(doc), expected);
 
   const QByteArray stored = DocumentToRtf(doc);
@@ -283,12 +300,20 @@ TEST(RtfCodecRoundTrip, DocumentKeepsTextAndFormatting) {
   RtfToDocument(stored, &back);
   EXPECT_EQ(annotate(back), expected) << stored.constData();
   EXPECT_EQ(RtfToPlainText(stored), u8("题目：普通 text 红色\n第二行\nx\ty {}\\\n\n小"));
+
+  // Read as a single-byte file, each \uN must skip exactly its declared fallback,
+  // including after a styled group has ended.
+  QByteArray singleByte = stored;
+  singleByte.replace("\\ansicpg936", "\\ansicpg1252").replace("\\fcharset134", "\\fcharset0");
+  QTextDocument strict;
+  RtfToDocument(singleByte, &strict);
+  EXPECT_EQ(annotate(strict), expected) << stored.constData();
 }
 
 TEST(RtfCodecRoundTrip, HtmlFragmentKeepsFormatting) {
-  const QString html = u8(
-      "<b>粗体</b>与<i>斜体</i><br/><span style=\"color:#00ff00; font-size:14pt\">绿色</span>"
-      "<p><u>第二段</u></p>");
+  const QString html =
+      u8("<b>粗体</b>与<i>斜体</i><br/><span style=\"color:#00ff00; font-size:14pt\">绿色</span>"
+         "<p><u>第二段</u></p>");
   QTextDocument source;
   source.setHtml(html);
   const QString expected = annotate(source);
