@@ -1,22 +1,45 @@
 #include <QApplication>
-#include <cstdio>
+#include <memory>
 
-#include "shell/app_state.h"
+#include "shell/app_lifecycle.h"
+#include "shell/menu_movie.h"
+#include "shell/message_dialog.h"
+#include "shell/progress_window.h"
+#include "shell/single_instance.h"
+#include "shell/start_window.h"
 #include "store/data_module.h"
+#include "toolkit/modal_responder.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvane"));
-  TDM1 dm;
-  if (!dm.connected()) {
-    std::fprintf(stderr, "无法连接数据库！\n");
-    return 1;
+  QApplication::setApplicationDisplayName(QStringLiteral("Quorvane"));
+
+  SingleInstance instance;
+  if (instance.IsAnotherInstanceRunning()) return 0;
+
+  if (!IsMenuPlayerInstalled()) {
+    ModalResponder::messageBox(QMessageBox::Warning, QStringLiteral("提示"),
+                               QStringLiteral("请安装光盘目录下Flash6插件.exe文件！"), QMessageBox::Ok);
+    return 0;
   }
-  const auto count = [&](const char* table) {
-    return dm.ADOCn1.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toInt();
-  };
-  std::printf("Quorvane bank %s%s\n", qPrintable(AppState::programDir), qPrintable(BankRelativePath()));
-  std::printf("chapters %d, questions %d, regulations %d, articles %d, log days %d\n", count("tab_kmmc"),
-              count("tab_answ"), count("tab_fgmc"), count("tab_rule"), count("tab_rz"));
-  return 0;
+
+  auto dm = std::make_unique<TDM1>();
+  if (!dm->connected()) {
+    dm.reset();
+    ModalResponder::messageBox(QMessageBox::Critical, QStringLiteral("错误"), QStringLiteral("无法连接数据库！"),
+                               QMessageBox::Ok);
+    return 0;
+  }
+
+  TFrmStart mainWindow(*dm);
+  TFrmProgress progress;
+  InstallProgressWindow(&progress);
+  TFrmDlg dialog(&mainWindow);
+  InstallMessageDialog(&dialog);
+  QObject::connect(&instance, &SingleInstance::raiseRequested, &mainWindow, &TFrmStart::comeForward);
+
+  mainWindow.showMaximized();
+  if (StopRequested()) return 0;
+  return QApplication::exec();
 }

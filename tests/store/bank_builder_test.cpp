@@ -75,7 +75,7 @@ TEST(BankBuilder, BuildsTheStarterBankWithItsCounters) {
   EXPECT_TRUE(RtfToPlainText(stem).contains(QStringLiteral("B．"))) << RtfToPlainText(stem).toStdString();
   // Every link counts once per question on the article, its regulation and its group.
   EXPECT_EQ(db.scalar(QStringLiteral("select sum(q) from tab_rule")).toInt(),
-            db.scalar(QStringLiteral("select count(K3)+count(K4)+count(K5) from tab_answ")).toInt());
+            db.scalar(QStringLiteral("select count(K3)+count(K4)+count(K5)+count(K6)+count(K7)+count(K8)+count(K9)+count(K10)+count(K11)+count(K12) from tab_answ")).toInt());
   EXPECT_GT(db.scalar(QStringLiteral("select q from tab_fgmc where id='A'")).toInt(), 0);
   EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from tab_plan")).toInt(), 1);
   EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from tab_sj")).toInt(), 1);
@@ -102,7 +102,7 @@ TEST(BankBuilder, RefusesFaultySourceAndLeavesNoHalfBank) {
       {"single choice beyond its options", R"({"type":11,"stem":"s","options":["a","b"],"key":"C"})", "lacks"},
       {"true/false key", R"({"type":41,"stem":"s","key":"对"})", "A (对)"},
       {"unknown article", R"({"type":41,"stem":"s","key":"A","points":["Z99999001"]})", "unknown article"},
-      {"unknown type", R"({"type":99,"stem":"s","key":"A"})", "not in tab_tx1"},
+      {"unknown type", R"({"type":99,"stem":"s","key":"A"})", "in no type table"},
   };
   for (const auto& c : cases) {
     QTemporaryDir dir;

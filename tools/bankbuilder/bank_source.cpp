@@ -81,11 +81,18 @@ class SourceReader {
       readPlan(bank.value(QStringLiteral("plan")).toObject());
       readTypes(bank.value(QStringLiteral("types")).toObject());
     }
-    readChapters(bank.value(QStringLiteral("chapters")).toArray());
-    for (const QJsonValue& r : bank.value(QStringLiteral("regulations")).toArray())
-      writer_.addRegulation(r[QStringLiteral("id")].toString(), r[QStringLiteral("name")].toString());
-    for (const QString& file : JsonFiles(dir_ + QStringLiteral("/articles"))) readArticles(file);
-    for (const QString& file : JsonFiles(dir_ + QStringLiteral("/questions"))) readQuestions(file);
+    const QStringList articleFiles = JsonFiles(dir_ + QStringLiteral("/articles"));
+    const QStringList questionFiles = JsonFiles(dir_ + QStringLiteral("/questions"));
+    // Leaf chapters and regulations may be declared beside their questions and
+    // articles; the tree and the catalogue are ordered by code.
+    for (const QJsonValue& c : bank.value(QStringLiteral("chapters")).toArray()) declareChapter(c.toObject());
+    for (const QString& file : questionFiles) declareChapter(ReadJsonObject(file), /*fromQuestions=*/true);
+    for (const QJsonValue& r : bank.value(QStringLiteral("regulations")).toArray()) declareRegulation(r.toObject());
+    for (const QString& file : articleFiles) declareRegulation(ReadJsonObject(file), /*fromArticles=*/true);
+    writeChapters();
+    for (auto it = regulations_.cbegin(); it != regulations_.cend(); ++it) writer_.addRegulation(it.key(), it.value());
+    for (const QString& file : articleFiles) readArticles(file);
+    for (const QString& file : questionFiles) readQuestions(file);
   }
 
  private:
@@ -110,22 +117,40 @@ class SourceReader {
         row.points = t[QStringLiteral("points")].toInt(1);
         row.minutes = t[QStringLiteral("minutes")].toDouble(1.0);
         writer_.addType(n, row);
-        if (n == 1) knownTypes_.insert(row.code);
+        knownTypes_.insert(row.code);
       }
     }
   }
 
-  void readChapters(const QJsonArray& chapters) {
-    for (const QJsonValue& c : chapters) {
-      ChapterRow row;
-      row.code = c[QStringLiteral("code")].toString();
-      row.name = c[QStringLiteral("name")].toString();
-      row.hint = c[QStringLiteral("hint")].toString();
-      row.chartFlag = c[QStringLiteral("chart")].toBool() ? QStringLiteral("0") : QStringLiteral("1");
-      const QString guidance = c[QStringLiteral("guidance")].toString();
-      if (!guidance.isEmpty()) row.guidance = SourceRichText(guidance);
-      writer_.addChapter(row);
-    }
+  void declareChapter(const QJsonObject& c, bool fromQuestions = false) {
+    const QString code = c.value(fromQuestions ? QStringLiteral("chapter") : QStringLiteral("code")).toString();
+    if (fromQuestions && !c.contains(QStringLiteral("name"))) return;  // declared in bank.json
+    ChapterRow row;
+    row.code = code;
+    row.name = c.value(QStringLiteral("name")).toString();
+    row.hint = c.value(QStringLiteral("hint")).toString();
+    row.chartFlag = c.value(QStringLiteral("chart")).toBool() ? QStringLiteral("0") : QStringLiteral("1");
+    const QString guidance = c.value(QStringLiteral("guidance")).toString();
+    if (!guidance.isEmpty()) row.guidance = SourceRichText(guidance);
+    if (chapters_.contains(code)) throw BankBuildError(QStringLiteral("chapter %1 is declared twice").arg(code));
+    chapters_.insert(code, row);
+  }
+
+  // Codes sort into tree order (01, 0101, 010101, 010102, 0102 …); "xx" goes last.
+  void writeChapters() {
+    QStringList codes = chapters_.keys();
+    std::stable_sort(codes.begin(), codes.end(), [](const QString& a, const QString& b) {
+      const bool ax = a == QLatin1String("xx"), bx = b == QLatin1String("xx");
+      return ax != bx ? bx : a < b;
+    });
+    for (const QString& code : codes) writer_.addChapter(chapters_.value(code));
+  }
+
+  void declareRegulation(const QJsonObject& r, bool fromArticles = false) {
+    const QString id = r.value(fromArticles ? QStringLiteral("regulation") : QStringLiteral("id")).toString();
+    if (fromArticles && !r.contains(QStringLiteral("name"))) return;
+    if (regulations_.contains(id)) throw BankBuildError(QStringLiteral("regulation %1 is declared twice").arg(id));
+    regulations_.insert(id, r.value(QStringLiteral("name")).toString());
   }
 
   void readArticles(const QString& file) {
@@ -177,7 +202,7 @@ class SourceReader {
     row.chapter = chapter;
     row.type = q.value(QStringLiteral("type")).toInt();
     if (!knownTypes_.isEmpty() && !knownTypes_.contains(row.type))
-      throw BankBuildError(QStringLiteral("%1: type %2 is not in tab_tx1").arg(where).arg(row.type));
+      throw BankBuildError(QStringLiteral("%1: type %2 is in no type table").arg(where).arg(row.type));
     const QJsonArray options = q.value(QStringLiteral("options")).toArray();
     const int page = AnswerPageOfType(row.type);
     row.optionCount = q.value(QStringLiteral("optionCount")).toInt(page == kPageTrueFalse ? 2 : int(options.size()));
@@ -197,6 +222,8 @@ class SourceReader {
 
   QString dir_;
   BankWriter& writer_;
+  QMap<QString, ChapterRow> chapters_;
+  QMap<QString, QString> regulations_;  // sorted by id: group, sub-heading, regulations
   QSet<int> knownTypes_;
   QHash<QString, int> serials_;
   int order_ = 0;

@@ -1,0 +1,165 @@
+#include "shell/config_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include "shell/answer_steps.h"
+#include "shell/app_state.h"
+#include "shell/background_music.h"
+#include "shell/message_dialog.h"
+#include "shell/music_player.h"
+#include "store/data_module.h"
+#include "toolkit/fonts.h"
+#include "toolkit/switch_button.h"
+
+namespace {
+
+QLabel* MakeLabel(const QString& text, QWidget* parent, const QPoint& at) {
+  auto* label = new QLabel(text, parent);
+  label->move(at);
+  label->adjustSize();
+  return label;
+}
+
+}  // namespace
+
+TFrmConfig::TFrmConfig(TDM1& dm, Mode mode, QWidget* parent) : QDialog(parent), dm_(dm), mode_(mode) {
+  setObjectName(QStringLiteral("TFrmConfig"));
+  setWindowTitle(QStringLiteral("系统设置"));
+  setFont(SongFont(14));
+  setFixedSize(364, 312);
+  setStyleSheet(QStringLiteral("TFrmConfig { background: rgb(193,209,227); }"));
+
+  musicLabel_ = MakeLabel(QStringLiteral("背景音乐"), this, {16, 24});
+  switch_ = new SwitchButton(this);
+  switch_->setObjectName(QStringLiteral("musicSwitch"));
+  switch_->setAccessibleName(QStringLiteral("背景音乐"));
+  switch_->setGeometry(96, 18, 60, 33);
+  switch_->setChecked(true);
+  connect(switch_, &SwitchButton::toggled, this, [this](bool on) { on ? RxSwitch1On() : RxSwitch1Off(); });
+
+  listLabel_ = MakeLabel(QStringLiteral("声音列表"), this, {16, 60});
+  pieces_ = new QComboBox(this);
+  pieces_->setObjectName(QStringLiteral("pieces"));
+  pieces_->setAccessibleName(QStringLiteral("声音列表"));
+  pieces_->setGeometry(93, 58, 248, 22);
+  pieces_->addItems(MusicPieceNames());
+  pieces_->setCurrentIndex(-1);
+  connect(pieces_, &QComboBox::currentIndexChanged, this, [this] { FlatComboBox1Change(); });
+
+  closeButton_ = new QPushButton(QStringLiteral("关闭"), this);
+  closeButton_->setObjectName(QStringLiteral("closeButton"));
+  closeButton_->setGeometry(270, 23, 71, 26);
+  closeButton_->setCursor(Qt::PointingHandCursor);
+  connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
+
+  timesLabel_ = MakeLabel(QStringLiteral("答题时间设置"), this, {8, 112});
+  timesBox_ = new QScrollArea(this);
+  timesBox_->setObjectName(QStringLiteral("answerTimes"));
+  timesBox_->setGeometry(9, 136, 345, 168);
+  timesBox_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: white; }"));
+  timesPanel_ = new QWidget;
+  timesBox_->setWidget(timesPanel_);
+
+  if (mode_ == Mode::AnswerTime) applyAnswerTimeLayout();
+}
+
+void TFrmConfig::applyAnswerTimeLayout() {
+  for (QWidget* w : std::initializer_list<QWidget*>{musicLabel_, listLabel_, switch_, pieces_}) w->hide();
+  timesLabel_->move(8, 4);
+  timesBox_->setGeometry(9, 22, 345, 110);
+  closeButton_->move(280, 137);
+}
+
+void TFrmConfig::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TFrmConfig::FormShow() {
+  QSignalBlocker quiet(switch_);  // the designed state is on; showing plays nothing
+  switch_->setChecked(true);
+  if (AppState::currentPaperNo == 0) AppState::currentPaperNo = 1;
+  if (mode_ == Mode::Music) {
+    setFixedHeight(100);
+    return;
+  }
+  setFixedHeight(170);
+  fillAnswerTimes();
+}
+
+void TFrmConfig::fillAnswerTimes() {
+  dm_.OpenTypeTable(AppState::currentPaperNo);
+  Dataset& types = dm_.Cn1Table_tx;
+  typeRowCount_ = types.recordCount();
+  int b = 0;
+  for (types.first(); !types.eof(); types.next(), ++b) {
+    auto* box = new QDoubleSpinBox(timesPanel_);
+    box->setObjectName(QStringLiteral("time_%1").arg(types.integer(QStringLiteral("A1"))));
+    box->setDecimals(1);
+    box->setRange(0.1, 30);
+    box->setSingleStep(0.1);
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    box->setGeometry(100, 5 + 20 * b, 40, 20);
+    box->setValue(types.field(QStringLiteral("time")).toDouble());
+    box->setProperty("typeCode", types.integer(QStringLiteral("A1")));
+    const QString name = types.text(QStringLiteral("B1")).trimmed();
+    box->setAccessibleName(name);
+    MakeLabel(name, timesPanel_, {16, 8 + 20 * b})->setFixedHeight(25);
+    MakeLabel(QStringLiteral("分钟"), timesPanel_, {150, 8 + 20 * b});
+    timeBoxes_.append(box);
+  }
+  timesPanel_->setFixedSize(320, 10 + 20 * b);
+}
+
+void TFrmConfig::closeEvent(QCloseEvent* event) {
+  FormCloseQuery();
+  event->accept();
+  QDialog::closeEvent(event);
+}
+
+void TFrmConfig::FormCloseQuery() {
+  if (mode_ != Mode::AnswerTime) return;
+  try {
+    storeAnswerTimes();
+  } catch (const std::exception&) {
+    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("保存设置失败！"), 1, 2);
+  }
+}
+
+void TFrmConfig::storeAnswerTimes() {
+  dm_.Cn1Table_tx.close();
+  dm_.Cn1Table_tx.setTableName(QStringLiteral("tab_tx") + QString::number(AppState::currentPaperNo));
+  dm_.Cn1Table_tx.open();
+  AppState::answerSteps.resize(std::max<qsizetype>(typeRowCount_, 0));
+  for (int i = 0; i < timeBoxes_.size(); ++i) {
+    const int code = timeBoxes_[i]->property("typeCode").toInt();
+    if (!dm_.Cn1Table_tx.locate(QStringLiteral("A1"), code)) continue;
+    const double minutes = timeBoxes_[i]->value();
+    dm_.Cn1Table_tx.setField(QStringLiteral("time"), minutes);
+    dm_.Cn1Table_tx.post();
+    if (i < AppState::answerSteps.size()) AppState::answerSteps[i] = {code, AnswerStepMs(minutes)};
+  }
+}
+
+void TFrmConfig::RxSwitch1On() {
+  AppState::musicOn = true;
+  if (pieces_->currentIndex() < 0) AppState::musicFile = AppState::programDir + QStringLiteral("sound/乐曲01.mid");
+  PlayBackgroundMusic(AppState::musicFile, true);
+}
+
+void TFrmConfig::RxSwitch1Off() {
+  AppState::musicOn = false;
+  PlayBackgroundMusic(AppState::musicFile, false);
+}
+
+void TFrmConfig::FlatComboBox1Change() {
+  if (pieces_->currentIndex() < 0) return;
+  AppState::musicFile = AppState::programDir + QStringLiteral("sound/") + pieces_->currentText().trimmed() +
+                        QStringLiteral(".mid");
+  PlayBackgroundMusic(AppState::musicFile, switch_->isChecked());
+}

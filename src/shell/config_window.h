@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+#include <QVector>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QWidget;
+class SwitchButton;
+class TDM1;
+
+// 系统设置: background music (music mode) or the answer time of each question type
+// of the current type table (answer-time mode).
+class TFrmConfig : public QDialog {
+  Q_OBJECT
+
+ public:
+  enum class Mode { Music, AnswerTime };
+
+  TFrmConfig(TDM1& dm, Mode mode, QWidget* parent = nullptr);
+
+  // The boxes of the answer times, in type-table order.
+  const QVector<QDoubleSpinBox*>& timeBoxes() const { return timeBoxes_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void applyAnswerTimeLayout();
+  void FormShow();
+  void FormCloseQuery();
+  void fillAnswerTimes();
+  void storeAnswerTimes();
+  void RxSwitch1On();
+  void RxSwitch1Off();
+  void FlatComboBox1Change();
+
+  TDM1& dm_;
+  Mode mode_;
+  int typeRowCount_ = 0;
+  QLabel* musicLabel_;
+  SwitchButton* switch_;
+  QLabel* listLabel_;
+  QComboBox* pieces_;
+  QPushButton* closeButton_;
+  QLabel* timesLabel_;
+  QScrollArea* timesBox_;
+  QWidget* timesPanel_;
+  QVector<QDoubleSpinBox*> timeBoxes_;
+};

@@ -1,0 +1,58 @@
+#include "shell/menu_movie.h"
+
+#include <QFileInfo>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QUrl>
+
+namespace {
+
+constexpr int kPaperCount = 5;
+
+// The menu binds to paperTitles[0..4]; missing titles would show as "undefined".
+QStringList FivePaperTitles(QStringList titles) {
+  static const QString numerals = QStringLiteral("一二三四五");
+  titles = titles.mid(0, kPaperCount);
+  for (int i = titles.size(); i < kPaperCount; ++i) titles << QStringLiteral("模拟试卷") + numerals.at(i);
+  return titles;
+}
+
+}  // namespace
+
+void MenuHost::fscommand(const QString& word, const QString& argument) { Q_EMIT command(word, argument); }
+
+MenuMovie::MenuMovie(const QStringList& paperTitles, QWidget* parent)
+    : QQuickWidget(parent), host_(new MenuHost(this)) {
+  // No accessible name here: Qt 6.4 crashes when an accessibility client lists a
+  // QQuickWidget whose accessibility was touched before it joined its window.
+  setResizeMode(QQuickWidget::SizeRootObjectToView);
+  rootContext()->setContextProperty(QStringLiteral("host"), host_);
+  setPaperTitles(paperTitles);
+  connect(host_, &MenuHost::command, this, &MenuMovie::command);
+}
+
+void MenuMovie::setPaperTitles(const QStringList& titles) {
+  paperTitles_ = FivePaperTitles(titles);
+  rootContext()->setContextProperty(QStringLiteral("paperTitles"), paperTitles_);
+}
+
+bool MenuMovie::load(const QString& qmlPath) {
+  if (!QFileInfo(qmlPath).isFile()) {
+    clear();
+    return false;
+  }
+  setSource(QUrl::fromLocalFile(QFileInfo(qmlPath).absoluteFilePath()));
+  if (status() == QQuickWidget::Ready && rootObject()) return true;
+  clear();
+  return false;
+}
+
+void MenuMovie::clear() { setSource(QUrl()); }
+
+bool IsMenuPlayerInstalled() {
+  QQmlEngine engine;
+  QQmlComponent probe(&engine);
+  probe.setData("import QtQuick\nItem {}", QUrl());
+  return probe.status() == QQmlComponent::Ready;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+// The program's own message box: caption strip, one of three icons, the message and
+// up to three buttons whose results are 1 (left), 3 (middle) and 2 (right).
+class TFrmDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kDesignedWidth = 399;
+  static constexpr int kDesignedHeight = 110;
+
+  explicit TFrmDlg(QWidget* parent = nullptr);
+
+  // kind 0: buttons 1 and 2; 1: button 3 alone; 2: all three; 3: button 1 alone in a
+  // window 200 wide. mode "Exam" labels them 确定/取消/作废.
+  int ShowMessage(const QString& caption, const QString& text, int kind, int iconPage, const QString& mode);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void arrange(int kind);
+  void label(const QString& mode);
+  QPushButton* makeButton(const char* name, int left, int result);
+
+  QLabel* title_;
+  QStackedWidget* icons_;
+  QLabel* message_;
+  QPushButton* button1_;
+  QPushButton* button2_;
+  QPushButton* button3_;
+};
+
+// Shows the shared message dialog; created on first use when start-up has not made it.
+int ShowMessageDialog(const QString& caption, const QString& text, int kind, int iconPage,
+                      const QString& mode = QStringLiteral("NO"));
+void InstallMessageDialog(TFrmDlg* dialog);

@@ -1,0 +1,65 @@
+#include "shell/progress_window.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+
+#include "shell/app_state.h"
+#include "toolkit/fonts.h"
+
+namespace {
+QPointer<TFrmProgress> sharedWindow;
+}
+
+TFrmProgress::TFrmProgress(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  setObjectName(QStringLiteral("TFrmProgress"));
+  setWindowTitle(QStringLiteral("进度条"));
+  setFixedSize(358, 63);
+  setCursor(Qt::WaitCursor);
+  label_ = new QLabel(QStringLiteral("请等待..."), this);
+  label_->setObjectName(QStringLiteral("stage"));
+  label_->setFont(SongFont(16, true));
+  label_->setStyleSheet(QStringLiteral("color: #8b0000;"));
+  label_->setGeometry(16, 24, 358 - 32, 20);
+}
+
+QString TFrmProgress::stage() const { return label_->text(); }
+
+void TFrmProgress::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(193, 209, 227));
+  const QPixmap frame(AppState::programDir + QStringLiteral("pic/progress_back.png"));
+  if (!frame.isNull()) {
+    painter.drawPixmap(rect(), frame);
+  } else {
+    painter.setPen(QColor(255, 255, 255));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+}
+
+void InstallProgressWindow(TFrmProgress* window) { sharedWindow = window; }
+
+TFrmProgress* ProgressWindow() {
+  if (!sharedWindow) sharedWindow = new TFrmProgress;
+  return sharedWindow;
+}
+
+void ShowProgress(const QString& stageText) {
+  TFrmProgress* window = ProgressWindow();
+  window->label_->setText(stageText);
+  if (!window->isVisible()) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      window->move(screen->geometry().center() - window->rect().center());
+    window->show();
+  }
+  window->repaint();
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void HideProgress() {
+  if (sharedWindow) sharedWindow->hide();
+}

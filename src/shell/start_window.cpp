@@ -1,0 +1,156 @@
+#include "shell/start_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "exam/paper_catalog.h"
+#include "shell/about_window.h"
+#include "shell/answer_steps.h"
+#include "shell/app_lifecycle.h"
+#include "shell/app_state.h"
+#include "shell/background_music.h"
+#include "shell/config_window.h"
+#include "shell/daily_plan_check.h"
+#include "shell/menu_movie.h"
+#include "shell/message_dialog.h"
+#include "store/codes.h"
+#include "store/data_module.h"
+#include "toolkit/clock.h"
+#include "toolkit/fonts.h"
+#include "toolkit/modal_responder.h"
+
+bool IsNormalFontSize(int logicalDpiX) { return logicalDpiX == 96; }
+
+QString ScreenModeFor(const QSize& screen) {
+  return screen.width() == 800 || screen.height() == 600 ? QStringLiteral("800") : QStringLiteral("1024");
+}
+
+TFrmStart::TFrmStart(TDM1& dm, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), dm_(dm) {
+  setObjectName(QStringLiteral("TFrmStart"));
+  setWindowTitle(QStringLiteral("Quorvane"));
+  setFont(SongFont(14));
+  setStyleSheet(QStringLiteral("TFrmStart { background: white; }"));
+  movie_ = new MenuMovie(PaperTitles(), this);
+  movie_->setObjectName(QStringLiteral("ShockwaveFlash1"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(movie_);
+  connect(movie_, &MenuMovie::command, this, &TFrmStart::ShockwaveFlash1FSCommand);
+  registerCommands();
+  FormCreate();
+}
+
+void TFrmStart::FormCreate() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!IsNormalFontSize(qRound(screen->logicalDotsPerInchX()))) {
+    ModalResponder::messageBox(QMessageBox::Warning, QStringLiteral("提示"),
+                               QStringLiteral("推荐您在小字体下使用本软件，请在设置后重新运行！"), QMessageBox::Ok);
+    RequestStop();
+    return;
+  }
+  AppState::screenMode = ScreenModeFor(screen->size());
+  resize(AppState::screenMode == QLatin1String("800") ? QSize(800, 600) : QSize(1024, 768));
+}
+
+void TFrmStart::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  FormShow();
+}
+
+void TFrmStart::FormShow() {
+  try {
+    dm_.Cn1Table_rz.open();
+    if (dm_.Cn1Table_rz.locate(QStringLiteral("A1"), BankDateValue(AppClock::today())) &&
+        ParseStudyTime(dm_.Cn1Table_rz.text(QStringLiteral("D1"))) >= 86400)
+      RequestStop();
+  } catch (const std::exception&) {
+    // An unreadable log row is no reason to refuse today's study.
+  }
+  setGeometry(QGuiApplication::primaryScreen()->geometry());
+  AppState::musicOn = true;
+  SetWaveVolume(10);
+  if (AppState::currentPaperNo == 0) AppState::currentPaperNo = 1;
+  LoadAnswerSteps(dm_);
+  movie_->load(AppState::programDir + QStringLiteral("pic/main.qml"));
+}
+
+void TFrmStart::closeEvent(QCloseEvent* event) {
+  FormCloseQuery();
+  event->accept();
+}
+
+void TFrmStart::FormCloseQuery() {
+  try {
+    dm_.CloseBank();
+  } catch (...) {
+    // Closing is always allowed.
+  }
+}
+
+void TFrmStart::comeForward() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    modal->raise();
+    modal->activateWindow();
+  }
+}
+
+void TFrmStart::registerCommands() {
+  commands_.insert(QStringLiteral("music"), [this] {
+    TFrmConfig config(dm_, TFrmConfig::Mode::Music, this);
+    ModalResponder::exec(&config, {QStringLiteral("screen"), config.windowTitle(), QStringLiteral("music"), {}});
+  });
+  commands_.insert(QStringLiteral("sztime"), [this] {
+    TFrmConfig config(dm_, TFrmConfig::Mode::AnswerTime, this);
+    ModalResponder::exec(&config, {QStringLiteral("screen"), config.windowTitle(), QStringLiteral("sztime"), {}});
+  });
+  commands_.insert(QStringLiteral("fg"), [] { OpenProgramPage(QStringLiteral("htm/fg.htm")); });
+  commands_.insert(QStringLiteral("help"), [] { OpenHelp(); });
+  commands_.insert(QStringLiteral("about"), [this] { ShowAbout(this); });
+  commands_.insert(QStringLiteral("quit"), [this] { quitWithPlanCheck(); });
+}
+
+void TFrmStart::ShockwaveFlash1FSCommand(const QString& word, const QString& argument) {
+  Q_UNUSED(argument);
+  if (StopRequested()) return;
+  const auto command = commands_.constFind(word);
+  if (command == commands_.constEnd()) return;
+  try {
+    command.value()();
+  } catch (const std::exception& error) {
+    QApplication::restoreOverrideCursor();
+    ShowMessageDialog(QStringLiteral("错误"), QString::fromUtf8(error.what()), 1, 2);
+  }
+}
+
+void TFrmStart::quitWithPlanCheck() {
+  const std::optional<PlanVerdict> verdict = CheckTodayAgainstPlan(dm_);
+  if (!verdict) return;
+  switch (*verdict) {
+    case PlanVerdict::NotChecked:
+      return;
+    case PlanVerdict::Below:
+      if (ModalResponder::messageBox(QMessageBox::Question, QStringLiteral("提示"),
+                                     QStringLiteral("还未完成今日学习计划，要退出么？"),
+                                     QMessageBox::Ok | QMessageBox::Cancel, this) != QMessageBox::Ok)
+        return;
+      break;
+    case PlanVerdict::Met:
+      ModalResponder::messageBox(QMessageBox::Information, QStringLiteral("提示"),
+                                 QStringLiteral("恭喜完成今日学习计划！"), QMessageBox::Ok, this);
+      break;
+    case PlanVerdict::Exceeded:
+      ModalResponder::messageBox(QMessageBox::Information, QStringLiteral("提示"),
+                                 QStringLiteral("超额完成学习计划，要注意休息呦！"), QMessageBox::Ok, this);
+      break;
+  }
+  close();
+}

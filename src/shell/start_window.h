@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QHash>
+#include <QWidget>
+#include <functional>
+
+class MenuMovie;
+class TDM1;
+
+// The main window: borderless, maximised, white, filled by the menu movie whose
+// buttons send command words to ShockwaveFlash1FSCommand.
+class TFrmStart : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Runs the create event: the font-size test and the screen mode.
+  explicit TFrmStart(TDM1& dm, QWidget* parent = nullptr);
+
+  // The command words of the menu: exact, letter case included; others do nothing.
+  void ShockwaveFlash1FSCommand(const QString& word, const QString& argument);
+  bool handles(const QString& word) const { return commands_.contains(word); }
+
+  MenuMovie* movie() const { return movie_; }
+  // Brings the window forward (a second start asked for it).
+  void comeForward();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormShow();
+  void FormCloseQuery();
+  void registerCommands();
+  void quitWithPlanCheck();
+
+  TDM1& dm_;
+  MenuMovie* movie_;
+  bool shown_ = false;
+  QHash<QString, std::function<void()>> commands_;
+};
+
+// True when the screen shows 96 logical pixels per inch.
+bool IsNormalFontSize(int logicalDpiX);
+// "800" for a screen 800 wide or 600 high, else "1024".
+QString ScreenModeFor(const QSize& screen);
