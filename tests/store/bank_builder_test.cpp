@@ -62,7 +62,7 @@ TEST(BankBuilder, BuildsTheStarterBankWithItsCounters) {
   EXPECT_GT(questions, 10);
   EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from tab_exer")).toInt(), questions);
   // Question counts climb to every ancestor; the bank-wide total adds up the leaves.
-  EXPECT_EQ(db.scalar(QStringLiteral("select C3 from tab_kmmc where C1='01'")).toInt(), questions);
+  EXPECT_EQ(db.scalar(QStringLiteral("select sum(C3) from tab_kmmc where len(c1)=2 and c1<>'xx'")).toInt(), questions);
   EXPECT_EQ(db.scalar(QStringLiteral("select sum(C3) from tab_kmmc where len(c1)=6")).toInt(), questions);
   EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from tab_kmmc where C1='xx'")).toInt(), 1);
   // Composite parts share the stem keyed by their first 16 characters.
