@@ -3,7 +3,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -84,12 +86,9 @@ void TFrmConfig::FormShow() {
   QSignalBlocker quiet(switch_);  // the designed state is on; showing plays nothing
   switch_->setChecked(true);
   if (AppState::currentPaperNo == 0) AppState::currentPaperNo = 1;
-  if (mode_ == Mode::Music) {
-    setFixedHeight(100);
-    return;
-  }
-  setFixedHeight(170);
-  fillAnswerTimes();
+  setFixedHeight(mode_ == Mode::Music ? 100 : 170);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
+  if (mode_ == Mode::AnswerTime) fillAnswerTimes();
 }
 
 void TFrmConfig::fillAnswerTimes() {
@@ -114,6 +113,8 @@ void TFrmConfig::fillAnswerTimes() {
     timeBoxes_.append(box);
   }
   timesPanel_->setFixedSize(320, 10 + 20 * b);
+  // Made while the window is already on screen, so they must be shown by hand.
+  for (QWidget* row : timesPanel_->findChildren<QWidget*>()) row->show();
 }
 
 void TFrmConfig::closeEvent(QCloseEvent* event) {

@@ -1,11 +1,12 @@
 #include "shell/music_player.h"
 
+#include <fluidsynth.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <algorithm>
-#include <fluidsynth.h>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -95,6 +96,7 @@ fluid_audio_driver_t* OpenAudioDriverQuietly(fluid_settings_t* settings, fluid_s
     driver = new_fluid_audio_driver(settings, synth);
   }
   RouteFluidLogToQt();
+  const QMutexLocker lock(&held.mutex);
   for (const QString& line : held.lines) qCDebug(lcMusic, "opening audio output: %s", qUtf8Printable(line));
   return driver;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <fluidsynth/types.h>
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <fluidsynth/types.h>
 #include <optional>
 
 // Background music on FluidSynth: one instance per program run. The synth and the audio

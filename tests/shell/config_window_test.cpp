@@ -20,6 +20,7 @@ TEST(ConfigWindow, AnswerTimesAreListedAndStoredWithTheirSteps) {
     config.show();
     EXPECT_EQ(config.height(), 170);
     ASSERT_EQ(config.timeBoxes().size(), 2);
+    EXPECT_TRUE(config.timeBoxes()[1]->isVisible());
     EXPECT_TRUE(config.findChild<QComboBox*>(QStringLiteral("pieces"))->isHidden());
     config.timeBoxes()[0]->setValue(1.5);
     config.timeBoxes()[1]->setValue(0.7);

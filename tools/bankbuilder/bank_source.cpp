@@ -33,9 +33,12 @@ QStringList JsonFiles(const QString& dir) {
 
 bool IsHtml(const QString& text) { return text.contains(QLatin1Char('<')); }
 
+// Inline HTML without block tags may still break lines with "\n".
 QString AsHtml(const QString& text) {
-  if (IsHtml(text)) return text;
-  return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+  if (!IsHtml(text)) return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+  static const QRegularExpression blockTags(QStringLiteral("<(p|br|div)[\\s>/]"), QRegularExpression::CaseInsensitiveOption);
+  if (blockTags.match(text).hasMatch()) return text;
+  return QString(text).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
 }
 
 // The options are part of the stem, one per line under it.
@@ -231,7 +234,7 @@ class SourceReader {
 
 }  // namespace
 
-QByteArray SourceRichText(const QString& text) { return IsHtml(text) ? HtmlToRtf(text) : PlainTextToRtf(text); }
+QByteArray SourceRichText(const QString& text) { return IsHtml(text) ? HtmlToRtf(AsHtml(text)) : PlainTextToRtf(text); }
 
 void BuildBankFromSource(const QString& sourceDir, const QString& outPath, const QByteArray& key) {
   const bool upgrade = ReadJsonObject(sourceDir + QStringLiteral("/bank.json")).contains(QStringLiteral("upgrade"));

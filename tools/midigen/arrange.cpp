@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 int Dynamics::velocity(int tick, int key) const {
   const int intoPhrase = ((tick - firstPhraseTick) % phraseTicks + phraseTicks) % phraseTicks;
@@ -51,13 +52,31 @@ void Piece::write(const std::filesystem::path& file) const {
   WriteMidiFile(file, std::vector<Track>(tracks_.begin(), tracks_.end()));
 }
 
-std::string Bars(std::initializer_list<std::string_view> sections) {
-  std::string text;
-  for (std::string_view section : sections) {
-    if (!text.empty()) text += " | ";
-    text += section;
+void Score::ringOn(int ticks) {
+  if (!melody.empty() && melody.back().tick + melody.back().length == endTick()) melody.back().length += ticks;
+  chords.back().length += ticks;
+}
+
+Score ParseScore(std::initializer_list<Section> sections, int barTicks) {
+  Score score;
+  int offset = 0;
+  for (const Section& section : sections) {
+    std::vector<ChordSpan> spans = ParseProgression(section.chords, barTicks);
+    const Melody tune = ParseMelody(section.melody, barTicks);
+    const int length = spans.back().tick + spans.back().length;
+    if (tune.length != length)
+      throw std::invalid_argument("tune and chords differ in length in \"" + std::string(section.chords) + "\"");
+    for (ChordSpan& span : spans) {
+      span.tick += offset;
+      score.chords.push_back(std::move(span));
+    }
+    for (MelodyNote note : tune.notes) {
+      note.tick += offset;
+      score.melody.push_back(note);
+    }
+    offset += length;
   }
-  return text;
+  return score;
 }
 
 void PlayMelody(Track& track, const std::vector<MelodyNote>& melody, const Dynamics& dynamics) {

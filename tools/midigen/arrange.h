@@ -65,8 +65,23 @@ class Piece {
   std::deque<Track> tracks_;  // references handed out stay valid
 };
 
-// Sections written separately, read as one piece.
-std::string Bars(std::initializer_list<std::string_view> sections);
+// A stretch of a piece: its chords and the tune over them, written side by side.
+struct Section {
+  std::string_view chords;
+  std::string_view melody;
+};
+
+struct Score {
+  std::vector<ChordSpan> chords;
+  std::vector<MelodyNote> melody;
+
+  int endTick() const { return chords.back().tick + chords.back().length; }
+  // Lets the last chord, and a tune that lasts to the end, ring on after the final bar.
+  void ringOn(int ticks);
+};
+
+// The sections one after another; throws where a tune is longer or shorter than its chords.
+Score ParseScore(std::initializer_list<Section> sections, int barTicks);
 
 void PlayMelody(Track& track, const std::vector<MelodyNote>& melody, const Dynamics& dynamics);
 

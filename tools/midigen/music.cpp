@@ -10,16 +10,10 @@
 namespace {
 
 int PitchClassOfLetter(char letter) {
-  switch (letter) {
-    case 'C': return 0;
-    case 'D': return 2;
-    case 'E': return 4;
-    case 'F': return 5;
-    case 'G': return 7;
-    case 'A': return 9;
-    case 'B': return 11;
-  }
-  throw std::invalid_argument(std::string("not a note letter: ") + letter);
+  static const std::map<char, int> classes{{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
+  const auto found = classes.find(letter);
+  if (found == classes.end()) throw std::invalid_argument(std::string("not a note letter: ") + letter);
+  return found->second;
 }
 
 // Reads a letter and an optional accidental from the front of `text`.
@@ -43,7 +37,8 @@ int TakeKey(std::string_view& text) {
 }
 
 int TakeDuration(std::string_view& text) {
-  static const std::map<char, int> lengths{{'w', kWhole}, {'h', kHalf}, {'q', kQuarter}, {'e', kEighth}, {'s', kSixteenth}};
+  static const std::map<char, int> lengths{
+      {'w', kWhole}, {'h', kHalf}, {'q', kQuarter}, {'e', kEighth}, {'s', kSixteenth}};
   if (text.empty() || !lengths.contains(text.front())) throw std::invalid_argument("missing duration");
   int length = lengths.at(text.front());
   text.remove_prefix(1);
@@ -77,9 +72,9 @@ const int kGraceLength = kSixteenth / 2;
 
 Chord ParseChord(std::string_view symbol) {
   static const std::map<std::string_view, std::vector<int>> qualities{
-      {"", {4, 0, 7}},           {"m", {3, 0, 7}},         {"7", {4, 10, 0, 7}},      {"maj7", {4, 11, 0, 7}},
-      {"m7", {3, 10, 0, 7}},     {"sus2", {2, 0, 7}},      {"sus4", {5, 0, 7}},       {"7sus4", {5, 10, 0, 7}},
-      {"add9", {4, 2, 0, 7}},    {"6", {4, 9, 0, 7}},
+      {"", {4, 0, 7}},        {"m", {3, 0, 7}},    {"7", {4, 10, 0, 7}}, {"maj7", {4, 11, 0, 7}},
+      {"m7", {3, 10, 0, 7}},  {"sus2", {2, 0, 7}}, {"sus4", {5, 0, 7}},  {"7sus4", {5, 10, 0, 7}},
+      {"add9", {4, 2, 0, 7}}, {"6", {4, 9, 0, 7}},
   };
   const std::string_view whole = symbol;
   Chord chord;
@@ -111,11 +106,12 @@ std::vector<ChordSpan> ParseProgression(std::string_view text, int barTicks) {
   return spans;
 }
 
-std::vector<MelodyNote> ParseMelody(std::string_view text, int barTicks) {
+Melody ParseMelody(std::string_view text, int barTicks) {
   std::vector<MelodyNote> notes;
   int tick = 0;
   for (std::string_view bar : Split(text, '|')) {
-    if (tick % barTicks != 0) throw std::invalid_argument("a bar ends off its bar line at tick " + std::to_string(tick));
+    if (tick % barTicks != 0)
+      throw std::invalid_argument("a bar ends off its bar line at tick " + std::to_string(tick));
     for (std::string_view token : Words(bar)) {
       if (token.front() == 'r') {
         token.remove_prefix(1);
@@ -141,7 +137,7 @@ std::vector<MelodyNote> ParseMelody(std::string_view text, int barTicks) {
       tick += length;
     }
   }
-  return notes;
+  return {notes, tick};
 }
 
 int KeyAtOrAbove(int pitchClass, int low) { return low + ((pitchClass - low) % 12 + 12) % 12; }

@@ -42,9 +42,14 @@ Chord ParseChord(std::string_view symbol);
 // Bars separated by "|"; a bar holding several chords shares its length equally among them.
 std::vector<ChordSpan> ParseProgression(std::string_view text, int barTicks);
 
+struct Melody {
+  std::vector<MelodyNote> notes;
+  int length;  // rests included
+};
+
 // Tokens such as "E5q", "F#4h.", "Bb3e", "rq" (rest), "(D6)C6h" (grace note D6 before C6).
 // Durations: w h q e s, "." dots. A "|" must fall on a bar line, which catches miscounted bars.
-std::vector<MelodyNote> ParseMelody(std::string_view text, int barTicks);
+Melody ParseMelody(std::string_view text, int barTicks);
 
 // The lowest key at or above `low` of pitch class `pitchClass`.
 int KeyAtOrAbove(int pitchClass, int low);

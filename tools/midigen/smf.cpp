@@ -17,7 +17,8 @@ void AppendVariableLength(Bytes& out, std::uint32_t value) {
 }
 
 void AppendBigEndian(Bytes& out, std::uint32_t value, int byteCount) {
-  for (int shift = 8 * (byteCount - 1); shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 8 * (byteCount - 1); shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 std::uint8_t DataByte(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 127)); }
@@ -31,9 +32,7 @@ Bytes Chunk(const char (&type)[5], const Bytes& body) {
 
 }  // namespace
 
-Track::Track(std::string name, int channel) : channel_(channel) {
-  meta(0, 0x03, Bytes(name.begin(), name.end()));
-}
+Track::Track(std::string name, int channel) : channel_(channel) { meta(0, 0x03, Bytes(name.begin(), name.end())); }
 
 void Track::note(int tick, int length, int key, int velocity) {
   if (length > 0 && key >= 0 && key <= 127) notes_.push_back({tick, length, key, std::clamp(velocity, 1, 127)});
@@ -92,8 +91,10 @@ std::vector<Track::Event> Track::sortedEvents() const {
   std::vector<Event> events = events_;
   for (const Note& n : notesWithoutOverlaps()) {
     const auto status = static_cast<std::uint8_t>(channel_);
-    events.push_back({n.tick, Rank::NoteOn, {static_cast<std::uint8_t>(0x90 | status), DataByte(n.key), DataByte(n.velocity)}});
-    events.push_back({n.tick + n.length, Rank::NoteOff, {static_cast<std::uint8_t>(0x80 | status), DataByte(n.key), 64}});
+    events.push_back(
+        {n.tick, Rank::NoteOn, {static_cast<std::uint8_t>(0x90 | status), DataByte(n.key), DataByte(n.velocity)}});
+    events.push_back(
+        {n.tick + n.length, Rank::NoteOff, {static_cast<std::uint8_t>(0x80 | status), DataByte(n.key), 64}});
   }
   std::stable_sort(events.begin(), events.end(),
                    [](const Event& a, const Event& b) { return a.tick != b.tick ? a.tick < b.tick : a.rank < b.rank; });
