@@ -6,3 +6,39 @@ QStringList PaperTitles() {
 }
 
 QString PaperTitle(int paperNo) { return PaperTitles().value(paperNo - 1); }
+
+const QVector<DrawGroup>& DrawPlan() {
+  static const QVector<DrawGroup> plan = {
+      {1, 11, QStringLiteral("0"), 10},  {1, 21, QStringLiteral("0"), 10},  {1, 41, QStringLiteral("0"), 10},
+      {1, 61, QStringLiteral("0"), 2},   {1, 62, QStringLiteral("0"), 5},
+      {2, 61, QStringLiteral("10"), 20}, {2, 61, QStringLiteral("11"), 17}, {2, 61, QStringLiteral("04"), 13},
+      {2, 62, QStringLiteral("10"), 12}, {2, 62, QStringLiteral("11"), 11}, {2, 62, QStringLiteral("04"), 7},
+      {2, 65, QStringLiteral("10"), 8},  {2, 65, QStringLiteral("11"), 7},  {2, 65, QStringLiteral("04"), 5},
+      {3, 61, QStringLiteral("05"), 23}, {3, 61, QStringLiteral("08"), 10}, {3, 61, QStringLiteral("07"), 17},
+      {3, 62, QStringLiteral("05"), 14}, {3, 62, QStringLiteral("08"), 6},  {3, 62, QStringLiteral("07"), 10},
+      {3, 65, QStringLiteral("05"), 8},  {3, 65, QStringLiteral("08"), 4},  {3, 65, QStringLiteral("07"), 8},
+      {4, 70, QStringLiteral("10"), 2},  {4, 70, QStringLiteral("11"), 2},  {4, 70, QStringLiteral("05"), 2},
+      {4, 70, QStringLiteral("08"), 1},  {4, 70, QStringLiteral("07"), 2},  {4, 70, QStringLiteral("04"), 1},
+      {5, 64, QStringLiteral("05"), 6},
+  };
+  return plan;
+}
+
+QString SubjectFilter(int paperNo) {
+  switch (paperNo) {
+    case 1:
+      return QStringLiteral("(Left(A10,1) = '0') and");
+    case 2:
+      return QStringLiteral("(Left(A10,2) = '10' or Left(A10,2) = '11' or Left(A10,2) = '04') and");
+    case 3:
+      return QStringLiteral("(Left(A10,2) = '05' or Left(A10,2) = '08' or Left(A10,2) = '07') and");
+    case 4:
+      return QStringLiteral(
+          "(Left(A10,2) = '10' or Left(A10,2) = '11' or Left(A10,2) = '05' or Left(A10,2) = '08' or "
+          "Left(A10,2) = '07' or Left(A10,2) = '04') and");
+    case 5:
+      return QStringLiteral("(Left(A10,2) = '05') and");
+    default:
+      return {};
+  }
+}

@@ -2,7 +2,21 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // Fixed titles of the five mock papers of this product, by paper number 1 … 5.
 QString PaperTitle(int paperNo);
 QStringList PaperTitles();
+
+// One group of the draw plan: count questions of a type from a subject prefix.
+struct DrawGroup {
+  int paperNo;
+  int typeCode;
+  QString subjectPrefix;
+  int count;
+};
+
+// The groups of every paper, in drawing order.
+const QVector<DrawGroup>& DrawPlan();
+// The subject filter of a paper's candidate set (text inserted before "(f1 <> 1)").
+QString SubjectFilter(int paperNo);

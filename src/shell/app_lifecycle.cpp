@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <cstdlib>
 
 namespace {
 bool stopRequested = false;
+void (*programEnding)() = nullptr;
 }
 
 void RequestStop() {
@@ -15,3 +17,10 @@ void RequestStop() {
 
 bool StopRequested() { return stopRequested; }
 void ResetStopRequest() { stopRequested = false; }
+
+void SetProgramEnding(void (*ending)()) { programEnding = ending; }
+
+void EndProgramNow() {
+  if (programEnding) programEnding();
+  std::exit(1);
+}

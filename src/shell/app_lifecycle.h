@@ -5,3 +5,8 @@
 void RequestStop();
 bool StopRequested();
 void ResetStopRequest();
+
+// Ends the program at once after an unrecoverable error (a missing resource file).
+// Tests replace the ending with one of their own.
+[[noreturn]] void EndProgramNow();
+void SetProgramEnding(void (*ending)());

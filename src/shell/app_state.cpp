@@ -11,5 +11,7 @@ QString musicFile;
 QVector<QPair<int, int>> answerSteps;
 QString practiceSql;
 QString chapterHint;
+int noteFilled = 0;
+const QVector<int> noAnswerTypes = {61, 62, 72};
 
 }  // namespace AppState

@@ -23,5 +23,9 @@ extern QVector<QPair<int, int>> answerSteps;
 extern QString practiceSql;
 // Hint of the current chapter, shown on the practice screen's hint board.
 extern QString chapterHint;
+// 1 when the notes editor closed on a note that is not blank.
+extern int noteFilled;
+// Question types whose "答案" button stays disabled.
+extern const QVector<int> noAnswerTypes;
 
 }  // namespace AppState

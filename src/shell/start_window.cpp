@@ -1,3 +1,4 @@
+#include "toolkit/screen_cursor.h"
 #include "shell/start_window.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "exam/paper_catalog.h"
+#include "practice/chapter_browser.h"
 #include "shell/about_window.h"
 #include "shell/answer_steps.h"
 #include "shell/app_lifecycle.h"
@@ -103,7 +105,35 @@ void TFrmStart::comeForward() {
   }
 }
 
+namespace {
+
+// Opens a modal screen; "H" screens are made under the hourglass, which stays until
+// the screen closes (or only until it is made, for the log).
+enum class Hourglass { None, UntilClosed, UntilCreated };
+
+template <typename Screen>
+void OpenScreen(Hourglass hourglass, const std::function<Screen*()>& create) {
+  if (hourglass != Hourglass::None) SetBusyCursor(true);
+  std::unique_ptr<Screen> screen;
+  try {
+    screen.reset(create());
+    if (hourglass == Hourglass::UntilCreated) SetBusyCursor(false);
+    ModalResponder::exec(screen.get(), {QStringLiteral("screen"), screen->windowTitle(), screen->objectName(), {}});
+  } catch (...) {
+    if (hourglass == Hourglass::UntilClosed) SetBusyCursor(false);
+    throw;
+  }
+  if (hourglass == Hourglass::UntilClosed) SetBusyCursor(false);
+}
+
+}  // namespace
+
 void TFrmStart::registerCommands() {
+  for (const char* word : {"lx", "lx2", "lx3", "lx4", "lx5"}) {
+    commands_.insert(QString::fromLatin1(word), [this] {
+      OpenScreen<TFrmkmmc>(Hourglass::UntilClosed, [this] { return new TFrmkmmc(dm_, this); });
+    });
+  }
   commands_.insert(QStringLiteral("music"), [this] {
     TFrmConfig config(dm_, TFrmConfig::Mode::Music, this);
     ModalResponder::exec(&config, {QStringLiteral("screen"), config.windowTitle(), QStringLiteral("music"), {}});
@@ -126,7 +156,7 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString& word, const QString& arg
   try {
     command.value()();
   } catch (const std::exception& error) {
-    QApplication::restoreOverrideCursor();
+    SetBusyCursor(false);
     ShowMessageDialog(QStringLiteral("错误"), QString::fromUtf8(error.what()), 1, 2);
   }
 }

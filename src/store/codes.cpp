@@ -64,3 +64,10 @@ QString FormatScore(qint64 total, qint64 wrong) {
   if (total <= 0) return QStringLiteral("0");
   return QString::asprintf("%2.2f", double(total - wrong) / double(total) * 100.0);
 }
+
+QString FormatElapsed(qint64 seconds) {
+  return QStringLiteral("%1:%2:%3")
+      .arg(seconds / 3600)
+      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}

@@ -31,6 +31,9 @@ qint64 ParseStudyTime(const QString& text);
 // Seconds to "hh:mm:ss", each part at least two digits (360000 gives 100:00:00).
 QString FormatStudyTime(qint64 seconds);
 
+// A session clock: hours without a leading zero, then mm:ss ("0:00:08", "1:05:09").
+QString FormatElapsed(qint64 seconds);
+
 // Dates are stored as ISO text (yyyy-MM-dd); these read and write them.
 QVariant BankDateValue(const QDate& date);
 QDate BankDate(const QVariant& stored);

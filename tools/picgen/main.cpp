@@ -1,6 +1,9 @@
-// picgen: draws the shell's dialog, progress and about pictures into a folder.
-// Run by hand when the art changes; the PNGs it writes are committed under pic/.
+// picgen: draws the shell's dialog, progress and about pictures, the question-board
+// and type-bar key faces and the chapter browser backgrounds into a folder.
+// Run by hand when the art changes; the PNGs and BMPs it writes are committed under pic/.
 #include <QDir>
+#include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -251,11 +254,332 @@ void DrawAboutBack(QPainter& p) {
   Bevel(p, area, QColor(255, 255, 255), QColor(150, 172, 198), 1);
 }
 
+// ---------- shared faces and text ----------
+
+QFont Song(int pixelSize) {
+  QFont font(QStringLiteral("AR PL UMing CN"));
+  font.setPixelSize(pixelSize);
+  font.setBold(true);
+  return font;
+}
+
+// Text with a one-pixel drop shadow, so light captions hold on mid-tone faces.
+void ShadowedText(QPainter& p, QRectF box, const QString& text, const QFont& font, QColor colour, QColor shadow,
+                  int flags = Qt::AlignCenter) {
+  p.setFont(font);
+  p.setPen(shadow);
+  p.drawText(box.translated(0, 1), flags, text);
+  p.setPen(colour);
+  p.drawText(box, flags, text);
+}
+
+struct Tone {
+  QColor top;
+  QColor bottom;
+  QColor border;
+};
+
+// The small key faces of the question board and the type bar. The corner colour
+// is the light panel they stand on, so the rounding does not show as notches.
+const QColor kKeyGround(234, 240, 247);
+
+void DrawKeyFace(QPainter& p, QSizeF size, const Tone& tone, bool sunken) {
+  p.fillRect(QRectF(QPointF(0, 0), size), kKeyGround);
+  const QRectF face(0.5, 0.5, size.width() - 1, size.height() - 1);
+  QPainterPath shape;
+  shape.addRoundedRect(face, 3, 3);
+  p.fillPath(shape, Vertical(size.height(), {{0, tone.top}, {1, tone.bottom}}));
+  p.save();
+  p.setClipPath(shape);
+  if (sunken) {
+    // Shade falling in from the top and left edges reads as pressed in.
+    p.fillRect(QRectF(0, 0, size.width(), 3), Vertical(3, {{0, QColor(0, 30, 80, 70)}, {1, QColor(0, 30, 80, 0)}}));
+    QLinearGradient left(0, 0, 3, 0);
+    left.setColorAt(0, QColor(0, 30, 80, 50));
+    left.setColorAt(1, QColor(0, 30, 80, 0));
+    p.fillRect(QRectF(0, 0, 3, size.height()), left);
+  } else {
+    // A soft sheen on the upper half and a light rim make the key stand up.
+    p.fillRect(QRectF(0, 0, size.width(), size.height() * 0.5),
+               Vertical(size.height() * 0.5, {{0, QColor(255, 255, 255, 150)}, {1, QColor(255, 255, 255, 30)}}));
+    p.setPen(QPen(QColor(255, 255, 255, 200), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(face.adjusted(1, 1, -1, -1), 2, 2);
+  }
+  p.restore();
+  p.setPen(QPen(tone.border, 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(shape);
+}
+
+// ---------- question board ----------
+
+const QSizeF kBoardKey(30, 26);
+
+// A folded-over top-right corner carrying a tiny mark; kept away from the
+// centre where the question number is drawn.
+void DrawCornerTab(QPainter& p, QColor colour, const Drawing& mark) {
+  const qreal w = kBoardKey.width();
+  QPainterPath face;
+  face.addRoundedRect(QRectF(0.5, 0.5, w - 1, kBoardKey.height() - 1), 3, 3);
+  QPainterPath tab;
+  tab.moveTo(w - 12, 0);
+  tab.lineTo(w, 0);
+  tab.lineTo(w, 12);
+  tab.closeSubpath();
+  p.save();
+  p.setClipPath(face);
+  p.fillPath(tab, colour);
+  p.restore();
+  mark(p);
+}
+
+void DrawBoardUp(QPainter& p) {
+  DrawKeyFace(p, kBoardKey, {QColor(252, 253, 255), QColor(214, 223, 234), QColor(138, 156, 180)}, false);
+}
+
+void DrawBoardDown(QPainter& p) {
+  DrawKeyFace(p, kBoardKey, {QColor(146, 190, 240), QColor(190, 218, 250), QColor(30, 92, 170)}, true);
+}
+
+void DrawBoardRight(QPainter& p) {
+  DrawKeyFace(p, kBoardKey, {QColor(238, 250, 240), QColor(196, 232, 204), QColor(74, 150, 96)}, false);
+  DrawCornerTab(p, QColor(56, 162, 90), [](QPainter& p) {
+    p.setPen(QPen(Qt::white, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(23.6, 3.4), QPointF(25.2, 5.0), QPointF(28.0, 1.9)}));
+  });
+}
+
+void DrawBoardWrong(QPainter& p) {
+  DrawKeyFace(p, kBoardKey, {QColor(254, 240, 238), QColor(246, 204, 200), QColor(176, 80, 72)}, false);
+  DrawCornerTab(p, QColor(206, 64, 56), [](QPainter& p) {
+    p.setPen(QPen(Qt::white, 1.3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(24.0, 1.9), QPointF(27.0, 4.9));
+    p.drawLine(QPointF(27.0, 1.9), QPointF(24.0, 4.9));
+  });
+}
+
+// ---------- type bar ----------
+
+const QSizeF kTypeKey(75, 24);
+
+void DrawTypeUp(QPainter& p) {
+  DrawKeyFace(p, kTypeKey, {QColor(252, 253, 255), QColor(212, 224, 236), QColor(128, 150, 178)}, false);
+}
+
+void DrawTypeDown(QPainter& p) {
+  DrawKeyFace(p, kTypeKey, {QColor(146, 190, 240), QColor(190, 218, 250), QColor(30, 92, 170)}, true);
+  // An amber rule along the bottom marks the chosen type, as a selected tab;
+  // it keeps clear of the caption in the middle.
+  p.fillRect(QRectF(5, kTypeKey.height() - 3, kTypeKey.width() - 10, 1), QColor(240, 168, 40));
+}
+
+// ---------- chapter browser ----------
+
+struct ChapterLayout {
+  QSizeF size;
+  qreal stripHeight;
+  int titlePixels;
+  int captionPixels;
+  QRectF grid;
+  QRectF panel;
+  QRectF buttons[6];
+};
+
+const ChapterLayout kChapterNormal{
+    {936, 603}, 60, 26, 15, {29, 101, 734, 379}, {785, 100, 130, 380},
+    {{139, 501, 84, 37}, {226, 501, 84, 37}, {312, 501, 84, 37}, {398, 501, 84, 37}, {580, 494, 86, 35},
+     {673, 494, 85, 35}}};
+
+const ChapterLayout kChapterCompact{
+    {760, 473}, 50, 22, 13, {25, 136, 596, 176}, {635, 100, 110, 270},
+    {{114, 393, 69, 31}, {185, 393, 69, 31}, {255, 393, 69, 31}, {325, 393, 69, 31}, {475, 387, 68, 29},
+     {549, 387, 69, 29}}};
+
+const Tone kTealButton{QColor(70, 196, 184), QColor(14, 112, 122), QColor(8, 80, 90)};
+const Tone kBlueButton{QColor(96, 162, 236), QColor(24, 80, 160), QColor(14, 54, 118)};
+const Tone kSlateButton{QColor(146, 166, 194), QColor(74, 96, 128), QColor(48, 66, 94)};
+// Practice modes, entry, then the two window buttons.
+const Tone* const kButtonTones[6] = {&kTealButton, &kTealButton, &kTealButton, &kBlueButton, &kSlateButton, &kSlateButton};
+
+void DrawGlossyButton(QPainter& p, QRectF rect, const Tone& tone) {
+  const qreal radius = rect.height() * 0.22;
+  QPainterPath shape;
+  shape.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  // Soft shadow just under the face; the face itself keeps to its rectangle.
+  for (const auto& [drop, alpha] : {std::pair{2.0, 22}, std::pair{1.0, 40}}) {
+    p.save();
+    p.translate(0, drop);
+    p.fillPath(shape, QColor(10, 30, 60, alpha));
+    p.restore();
+  }
+  QLinearGradient body(0, rect.top(), 0, rect.bottom());
+  body.setColorAt(0, tone.top);
+  body.setColorAt(1, tone.bottom);
+  p.fillPath(shape, body);
+  p.save();
+  p.setClipPath(shape);
+  // Glass highlight over the upper half, ending in a crisp line as on a lit bead.
+  QPainterPath gloss;
+  const QRectF upper(rect.left() + 1.5, rect.top() + 1.5, rect.width() - 3, rect.height() * 0.48);
+  gloss.addRoundedRect(upper, radius - 1, radius - 1);
+  QLinearGradient shine(0, upper.top(), 0, upper.bottom());
+  shine.setColorAt(0, QColor(255, 255, 255, 125));
+  shine.setColorAt(1, QColor(255, 255, 255, 22));
+  p.fillPath(gloss, shine);
+  // Light bouncing up from below.
+  QRadialGradient bounce(QPointF(rect.center().x(), rect.bottom() + rect.height() * 0.2), rect.width() * 0.55);
+  bounce.setColorAt(0, QColor(255, 255, 255, 70));
+  bounce.setColorAt(1, QColor(255, 255, 255, 0));
+  p.fillRect(rect, bounce);
+  p.restore();
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(255, 255, 255, 90), 1));
+  p.drawRoundedRect(rect.adjusted(1.5, 1.5, -1.5, -1.5), radius - 1, radius - 1);
+  p.setPen(QPen(tone.border, 1));
+  p.drawPath(shape);
+}
+
+void DrawTitleStrip(QPainter& p, const ChapterLayout& layout) {
+  const QRectF strip(0, 0, layout.size.width(), layout.stripHeight);
+  QLinearGradient across(0, 0, strip.width(), 0);
+  across.setColorAt(0, QColor(10, 27, 49));
+  across.setColorAt(0.45, QColor(15, 51, 84));
+  across.setColorAt(1, QColor(18, 96, 112));
+  p.fillRect(strip, across);
+  p.fillRect(strip, Vertical(strip.height(), {{0, QColor(255, 255, 255, 34)}, {0.5, QColor(255, 255, 255, 8)},
+                                                {0.51, QColor(0, 0, 0, 0)}, {1, QColor(0, 0, 0, 40)}}));
+  // A glow where the title sits, as the menu lights its heading.
+  QRadialGradient glow(QPointF(strip.height() * 1.6, strip.height() * 0.3), strip.height() * 3);
+  glow.setColorAt(0, QColor(45, 127, 196, 90));
+  glow.setColorAt(1, QColor(45, 127, 196, 0));
+  p.fillRect(strip, glow);
+
+  // Faint rings at the right end echo the menu's emblem.
+  p.save();
+  p.setClipRect(strip);
+  p.setBrush(Qt::NoBrush);
+  const QPointF ringCentre(strip.width() - strip.height() * 1.1, strip.height() * 0.5);
+  for (const auto& [factor, alpha] : {std::pair{0.9, 60}, std::pair{1.5, 40}, std::pair{2.2, 26}}) {
+    QPen pen(QColor(60, 201, 185, alpha), 1.2);
+    if (factor > 2) pen.setDashPattern({3, 4});
+    p.setPen(pen);
+    p.drawEllipse(ringCentre, strip.height() * factor, strip.height() * factor);
+  }
+  p.restore();
+
+  // The product shield, small, before the title.
+  const qreal h = strip.height() * 0.62;
+  const QRectF shieldBox(strip.height() * 0.42, (strip.height() - h) / 2, h * 0.8, h);
+  const QPainterPath shield = ShieldPath(shieldBox);
+  QLinearGradient body(shieldBox.topLeft(), shieldBox.bottomRight());
+  body.setColorAt(0, QColor(69, 215, 195));
+  body.setColorAt(1, QColor(27, 95, 168));
+  p.fillPath(shield, body);
+  p.setPen(QPen(Qt::white, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(shield);
+  const auto at = [&](qreal x, qreal y) {
+    return QPointF(shieldBox.left() + x * shieldBox.width(), shieldBox.top() + y * shieldBox.height());
+  };
+  p.setPen(QPen(QColor(255, 207, 92), h * 0.12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPolyline(QPolygonF({at(0.25, 0.52), at(0.44, 0.68), at(0.78, 0.34)}));
+
+  // Amber rule under the strip, fading at both ends.
+  QLinearGradient rule(0, 0, strip.width(), 0);
+  rule.setColorAt(0, QColor(246, 181, 67, 0));
+  rule.setColorAt(0.2, QColor(246, 181, 67, 255));
+  rule.setColorAt(0.75, QColor(246, 181, 67, 200));
+  rule.setColorAt(1, QColor(246, 181, 67, 0));
+  p.fillRect(QRectF(0, strip.bottom(), strip.width(), 2), rule);
+  p.fillRect(QRectF(0, strip.bottom() + 2, strip.width(), 1), QColor(10, 27, 49, 60));
+}
+
+void DrawChapterBack(QPainter& p, const ChapterLayout& layout) {
+  const QRectF area(QPointF(0, 0), layout.size);
+  p.fillRect(area, Vertical(area.height(), {{0, QColor(250, 252, 255)}, {0.7, QColor(236, 243, 250)}, {1, QColor(222, 233, 245)}}));
+
+  // Calm waves along the bottom, as on the about box.
+  const qreal w = area.width();
+  const qreal h = area.height();
+  const auto wave = [&](qreal base, qreal lift, QColor colour) {
+    QPainterPath path(QPointF(0, base));
+    path.cubicTo(QPointF(w * 0.3, base - lift), QPointF(w * 0.63, base + lift), QPointF(w, base - lift * 0.6));
+    path.lineTo(w, h);
+    path.lineTo(0, h);
+    path.closeSubpath();
+    p.fillPath(path, colour);
+  };
+  wave(h - 34, 14, QColor(99, 174, 242, 40));
+  wave(h - 20, 10, QColor(60, 201, 185, 50));
+
+  DrawTitleStrip(p, layout);
+
+  // The grid's bed: white, pressed in, so the grid reads as set into the page.
+  const QRectF bed = layout.grid.adjusted(-2, -2, 2, 2);
+  p.fillRect(bed.adjusted(-2, -2, 2, 2), QColor(255, 255, 255, 140));
+  Bevel(p, bed, QColor(132, 154, 182), QColor(246, 250, 255), 1);
+  Bevel(p, bed.adjusted(1, 1, -1, -1), QColor(186, 202, 222), QColor(226, 234, 244), 1);
+  p.fillRect(layout.grid, Qt::white);
+
+  // Side panel behind the counters.
+  const QRectF panel = layout.panel;
+  QPainterPath card;
+  card.addRoundedRect(panel.adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+  p.save();
+  p.translate(0, 1.5);
+  p.fillPath(card, QColor(10, 30, 60, 28));
+  p.restore();
+  QLinearGradient cardFill(0, panel.top(), 0, panel.bottom());
+  cardFill.setColorAt(0, QColor(255, 255, 255));
+  cardFill.setColorAt(1, QColor(232, 241, 249));
+  p.fillPath(card, cardFill);
+  p.save();
+  p.setClipPath(card);
+  QLinearGradient accent(panel.left(), 0, panel.right(), 0);
+  accent.setColorAt(0, QColor(27, 95, 168));
+  accent.setColorAt(0.6, QColor(60, 201, 185));
+  accent.setColorAt(1, QColor(246, 181, 67));
+  p.fillRect(QRectF(panel.left(), panel.top(), panel.width(), 4), accent);
+  p.restore();
+  p.setPen(QPen(QColor(150, 176, 204), 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(card);
+
+  for (int i = 0; i < 6; ++i) DrawGlossyButton(p, layout.buttons[i], *kButtonTones[i]);
+
+  // Borderless window: a navy edge keeps it apart from whatever lies behind.
+  Bevel(p, area, QColor(10, 27, 49), QColor(10, 27, 49), 1);
+  Bevel(p, area.adjusted(1, 1, -1, -1), QColor(255, 255, 255, 120), QColor(150, 172, 198), 1);
+}
+
+// Lettering goes on after the shrink, at final size, so the glyphs stay hinted
+// and crisp instead of thinning out in the average.
+void DrawChapterText(QPainter& p, const ChapterLayout& layout) {
+  QFont title = Song(layout.titlePixels);
+  title.setLetterSpacing(QFont::AbsoluteSpacing, qRound(layout.titlePixels * 0.18));
+  const qreal strip = layout.stripHeight;
+  const QRectF textBox(strip * 1.15, 0, layout.size.width() / 2, strip);
+  ShadowedText(p, textBox, QStringLiteral("章节练习"), title, QColor(234, 242, 251), QColor(6, 18, 31),
+               Qt::AlignLeft | Qt::AlignVCenter);
+  const char16_t* captions[] = {u"练习新题", u"错题重做", u"习题重温", u"试题录入", u"设置", u"关闭"};
+  for (int i = 0; i < 6; ++i)
+    ShadowedText(p, layout.buttons[i], QString::fromUtf16(captions[i]), Song(layout.captionPixels), Qt::white,
+                 kButtonTones[i]->border.darker(150));
+}
+
+void DrawChapterNormal(QPainter& p) { DrawChapterBack(p, kChapterNormal); }
+void DrawChapterCompact(QPainter& p) { DrawChapterBack(p, kChapterCompact); }
+void DrawChapterNormalText(QPainter& p) { DrawChapterText(p, kChapterNormal); }
+void DrawChapterCompactText(QPainter& p) { DrawChapterText(p, kChapterCompact); }
+
 struct Picture {
   const char* file;
   QSize size;
   Drawing draw;
   bool transparent;
+  Drawing lettering = nullptr;  // drawn at final size over the shrunk picture
 };
 
 const Picture kPictures[] = {
@@ -267,6 +591,14 @@ const Picture kPictures[] = {
     {"progress_back.png", {358, 63}, DrawProgressBack, false},
     {"about_back.png", {395, 266}, DrawAboutBack, false},
     {"about_logo.png", {96, 96}, DrawLogo, true},
+    {"orvoup.bmp", {30, 26}, DrawBoardUp, false},
+    {"orvodw.bmp", {30, 26}, DrawBoardDown, false},
+    {"orvoyes.bmp", {30, 26}, DrawBoardRight, false},
+    {"orvono.bmp", {30, 26}, DrawBoardWrong, false},
+    {"orvotxup.bmp", {75, 24}, DrawTypeUp, false},
+    {"orvotxdw.bmp", {75, 24}, DrawTypeDown, false},
+    {"kmmc_back.png", {936, 603}, DrawChapterNormal, false, DrawChapterNormalText},
+    {"kmmc_back800.png", {760, 473}, DrawChapterCompact, false, DrawChapterCompactText},
 };
 
 }  // namespace
@@ -276,6 +608,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: picgen <folder>\n");
     return 2;
   }
+  // Captions need the font database; no screen is needed.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   const QDir folder(QString::fromLocal8Bit(argv[1]));
   if (!folder.mkpath(QStringLiteral("."))) {
     std::fprintf(stderr, "cannot create %s\n", argv[1]);
@@ -283,7 +618,20 @@ int main(int argc, char** argv) {
   }
   for (const Picture& picture : kPictures) {
     const QString path = folder.filePath(QString::fromLatin1(picture.file));
-    if (!Paint(picture.size, picture.draw, picture.transparent).save(path)) {
+    QImage image = Paint(picture.size, picture.draw, picture.transparent);
+    if (picture.lettering) {
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::TextAntialiasing);
+      picture.lettering(painter);
+    }
+    // Fixed 100 dpi stamp, whatever screen the platform plugin reports, so
+    // unchanged pictures come out byte for byte the same.
+    image.setDotsPerMeterX(3937);
+    image.setDotsPerMeterY(3937);
+    // The program's key faces are plain 24-bit Windows bitmaps.
+    const bool bitmap = path.endsWith(QLatin1String(".bmp"));
+    if (bitmap) image.convertTo(QImage::Format_RGB888);
+    if (!image.save(path, bitmap ? "BMP" : nullptr)) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
       return 1;
     }

@@ -1,0 +1,279 @@
+#include "toolkit/screen_cursor.h"
+#include "practice/chapter_browser.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+
+#include "practice/practice_screen.h"
+#include "shell/app_state.h"
+#include "shell/config_window.h"
+#include "shell/message_dialog.h"
+#include "store/codes.h"
+#include "store/data_module.h"
+#include "store/dataset_model.h"
+#include "toolkit/fonts.h"
+#include "toolkit/modal_responder.h"
+
+namespace {
+
+struct FaceSpot {
+  const char* caption;
+  const char* name;
+  QRect normal;
+  QRect compact;
+};
+
+const FaceSpot kFaces[] = {
+    {"练习新题", "newQuestions", {139, 501, 84, 37}, {114, 393, 69, 31}},
+    {"错题重做", "wrongQuestions", {226, 501, 84, 37}, {185, 393, 69, 31}},
+    {"习题重温", "review", {312, 501, 84, 37}, {255, 393, 69, 31}},
+    {"试题录入", "entry", {398, 501, 84, 37}, {325, 393, 69, 31}},
+    {"设置", "settings", {580, 494, 86, 35}, {475, 387, 68, 29}},
+    {"关闭", "close", {673, 494, 85, 35}, {549, 387, 69, 29}},
+};
+
+const char* const kCounterCaptions[] = {"总习题数", "已做题道次", "做错题道次", "综合成绩"};
+
+struct EmptySet {
+  const char* text;
+  int icon;
+};
+
+EmptySet EmptySetMessage(TFrmkmmc::Mode mode) {
+  switch (mode) {
+    case TFrmkmmc::WrongQuestions:
+      return {"本章节下没有错题！", 1};
+    case TFrmkmmc::Review:
+      return {"本章节习题还未曾做过！", 1};
+    default:
+      return {"恭喜，习题已做完！", 0};
+  }
+}
+
+}  // namespace
+
+TFrmkmmc::TFrmkmmc(TDM1& dm, QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
+  setObjectName(QStringLiteral("TFrmkmmc"));
+  setFont(SongFont(14));
+  grid_ = new QTableView(this);
+  grid_->setObjectName(QStringLiteral("chapterGrid"));
+  grid_->setAccessibleName(QStringLiteral("章节列表"));
+  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->verticalHeader()->setDefaultSectionSize(24);
+  grid_->setStyleSheet(QStringLiteral("QTableView { selection-background-color: #2f6db3; gridline-color: #c9d6e6; }"));
+  const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+  model_ = new DatasetModel(dm_.Cn1Table_kmmc,
+                            {{QStringLiteral("C2"), QStringLiteral("章节名称")},
+                             {QStringLiteral("C3"), QStringLiteral("习题数目"), right},
+                             {QStringLiteral("C4"), QStringLiteral("已做题数"), right},
+                             {QStringLiteral("D1"), QStringLiteral("已做道次"), right},
+                             {QStringLiteral("D2"), QStringLiteral("做错道次"), right},
+                             {QStringLiteral("C6"), QStringLiteral("综合成绩"), right}},
+                            this);
+  grid_->setModel(model_);
+  // The grid and the chapter table move together.
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& index) {
+    if (index.isValid() && dm_.Cn1Table_kmmc.recNo() != index.row() + 1) dm_.Cn1Table_kmmc.setRecNo(index.row() + 1);
+  });
+  connect(&dm_.Cn1Table_kmmc, &Dataset::currentChanged, this, [this] {
+    const int row = dm_.Cn1Table_kmmc.recNo() - 1;
+    if (row >= 0 && grid_->currentIndex().row() != row) grid_->selectRow(row);
+  });
+  connect(grid_, &QTableView::doubleClicked, this, [this] { startPractice(DoubleClick); });
+
+  for (const char* caption : kCounterCaptions) {
+    auto* label = new QLabel(QString::fromUtf8(caption), this);
+    label->setStyleSheet(QStringLiteral("color: #1d3d66; font-weight: bold;"));
+    counterLabels_.append(label);
+  }
+  for (int i = 0; i < 3; ++i) {
+    auto* number = new QLCDNumber(5, this);
+    number->setObjectName(QStringLiteral("counter%1").arg(i + 1));
+    number->setAccessibleName(QString::fromUtf8(kCounterCaptions[i]));
+    number->setSegmentStyle(QLCDNumber::Flat);
+    number->setStyleSheet(QStringLiteral("QLCDNumber { background: #0d2a4a; color: #7fe0c9; border-radius: 4px; }"));
+    counters_.append(number);
+  }
+  score_ = new QLabel(QStringLiteral("分数"), this);
+  score_->setObjectName(QStringLiteral("score"));
+  score_->setStyleSheet(QStringLiteral("color: #b3261e; font-size: 20px; font-weight: bold;"));
+
+  for (const FaceSpot& spot : kFaces) faces_.append(addFace(QString::fromUtf8(spot.caption), QString::fromLatin1(spot.name)));
+  for (int mode = NewQuestions; mode <= Review; ++mode)
+    connect(faces_[mode - 1], &QPushButton::clicked, this, [this, mode] { startPractice(Mode(mode)); });
+  faces_[3]->setEnabled(false);  // question entry arrives with the authoring screens
+  connect(faces_[4], &QPushButton::clicked, this, &TFrmkmmc::epEfButton5Click);
+  connect(faces_[5], &QPushButton::clicked, this, &QDialog::close);
+  connect(&dm_, &TDM1::chapterGuidanceAvailable, this, [](bool) {});
+}
+
+TFrmkmmc::~TFrmkmmc() = default;
+
+QPushButton* TFrmkmmc::addFace(const QString& caption, const QString& name) {
+  auto* b = new QPushButton(this);
+  b->setObjectName(name);
+  b->setAccessibleName(caption);
+  b->setToolTip(caption);
+  b->setFlat(true);
+  b->setCursor(Qt::PointingHandCursor);
+  b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"
+                                  "QPushButton:hover { background: rgba(255,255,255,40); border-radius: 8px; }"
+                                  "QPushButton:pressed { background: rgba(0,0,0,40); border-radius: 8px; }"));
+  return b;
+}
+
+void TFrmkmmc::applyLayout() {
+  compact_ = AppState::screenMode == QLatin1String("800");
+  background_ = QPixmap(AppState::programDir +
+                        (compact_ ? QStringLiteral("pic/kmmc_back800.png") : QStringLiteral("pic/kmmc_back.png")));
+  setFixedSize(compact_ ? QSize(761, 477) : QSize(930, 601));
+  grid_->setGeometry(compact_ ? QRect(25, 136, 596, 176) : QRect(29, 101, 734, 379));
+  QFont gridFont = SongFont(compact_ ? 11 : 14);
+  grid_->setFont(gridFont);
+  grid_->horizontalHeader()->setFont(SongFont(compact_ ? 9 : 13, true));
+  const int labelLeft = compact_ ? 644 : 800;
+  const QList<int> labelTops = compact_ ? QList<int>{113, 173, 233, 293} : QList<int>{147, 222, 297, 372};
+  for (int i = 0; i < counterLabels_.size(); ++i) {
+    counterLabels_[i]->move(labelLeft, labelTops[i]);
+    counterLabels_[i]->adjustSize();
+  }
+  const QList<int> numberTops = compact_ ? QList<int>{133, 193, 253} : QList<int>{172, 247, 322};
+  for (int i = 0; i < counters_.size(); ++i)
+    counters_[i]->setGeometry(compact_ ? 650 : 808, numberTops[i], compact_ ? 90 : 88, compact_ ? 30 : 35);
+  score_->setGeometry(compact_ ? QRect(672, 318, 80, 30) : QRect(824, 405, 90, 30));
+  for (int i = 0; i < faces_.size(); ++i) faces_[i]->setGeometry(compact_ ? kFaces[i].compact : kFaces[i].normal);
+  // The screen's own width decides the column widths, not the layout.
+  const bool narrowScreen = QGuiApplication::primaryScreen()->size().width() == 800;
+  grid_->setColumnWidth(0, narrowScreen ? 308 : 370);
+  for (int c = 1; c < 6; ++c) grid_->setColumnWidth(c, narrowScreen ? 50 : 65);
+}
+
+void TFrmkmmc::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(232, 240, 250));
+  if (!background_.isNull()) p.drawPixmap(rect(), background_);
+}
+
+void TFrmkmmc::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TFrmkmmc::FormShow() {
+  SetBusyCursor(true);
+  Dataset& chapters = dm_.Cn1Table_kmmc;
+  chapters.open();
+  chapters.first();
+  chapters.setFilter(QStringLiteral("c1<>") + QuoteSqlText(QStringLiteral("xx")));
+  chapters.setFiltered(true);
+  applyLayout();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
+  showTotals();
+  if (!lastChapter_.isEmpty()) chapters.locate(QStringLiteral("C1"), lastChapter_);
+  grid_->selectRow(std::max(0, chapters.recNo() - 1));
+  SetBusyCursor(false);
+}
+
+void TFrmkmmc::showTotals() {
+  Dataset& totals = dm_.Cn1Query1;
+  totals.setSql(QStringLiteral(
+      "select sum(C3) as count_c3,sum(D1) as count_d1,sum(D2) as count_d2 from tab_kmmc where len(c1)=6"));
+  totals.open();
+  const qint64 questions = totals.integer(QStringLiteral("count_c3"));
+  const qint64 answers = totals.integer(QStringLiteral("count_d1"));
+  const qint64 wrong = totals.integer(QStringLiteral("count_d2"));
+  counters_[0]->display(int(std::min<qint64>(questions, 10000)));
+  counters_[1]->display(int(answers));
+  counters_[2]->display(int(wrong));
+  if (answers > 0) score_->setText(FormatScore(answers, wrong));
+  totals.close();
+}
+
+QString TFrmkmmc::SelectionStatement(Mode mode, const QString& code) {
+  const QString n = QString::number(code.size());
+  const QString q = QuoteSqlText(code);
+  static const QString s1 = QStringLiteral(
+      "select a1 ,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,e4,f1,xx,csbs,ecount from tab_answ "
+      "where (left(A10,");
+  static const QString s2 = QStringLiteral(
+      "select a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,e4,f1,xx,csbs,ecount from tab_answ  "
+      "where (left(A10,");
+  static const QString s3 = QStringLiteral(
+      "select a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,e4,f1,xx,csbs,ecount from tab_answ "
+      "where (left(A10,");
+  switch (mode) {
+    case NewQuestions:
+      return s1 + n + QStringLiteral(") = ") + q + QStringLiteral(") and (E2 = '' or E2 is null) ") +
+             QStringLiteral(" and (f1<>1) ") + QStringLiteral(" order by a13,a10,xx,a1");
+    case WrongQuestions:
+      return s2 + n + QStringLiteral(") = ") + q + QStringLiteral(") and (E4 < 0) ") + QStringLiteral(" and (f1<>1)") +
+             QStringLiteral(" order by a13,e3,e4,e1,xx,a1");
+    case Review:
+      return s3 + n + QStringLiteral(") = ") + q + QStringLiteral(") and (E2 <> '' and E2 is not null) ") +
+             QStringLiteral("order by a13,e3,e4,e1,xx,a1");
+    case DoubleClick:
+      return s1 + n + QStringLiteral(") = ") + q + QStringLiteral(") and (E2 = '' or E2 is null) ") +
+             QStringLiteral(" and (f1<>1) ") + QStringLiteral(" order by a13,a10,xx");
+  }
+  return {};
+}
+
+void TFrmkmmc::startPractice(Mode mode) {
+  Dataset& chapters = dm_.Cn1Table_kmmc;
+  if (chapters.recNo() == 0) return;
+  const QString code = chapters.text(QStringLiteral("C1"));
+  lastChapter_ = code;
+  if (code.size() == 2) {
+    ModalResponder::messageBox(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("请选择具体章节目录！"),
+                               QMessageBox::Ok, this);
+    return;
+  }
+  AppState::practiceSql = SelectionStatement(mode, code);
+  SetBusyCursor(true);
+  bool practised = false;
+  try {
+    TFrmLxxt practice(dm_, this);
+    practice.setWindowTitle(QString());
+    if (practice.OpenPracticeSet()) {
+      // The practice screen covers the browser; hiding a modal window would end it.
+      practised = true;
+      SetBusyCursor(false);
+      ModalResponder::exec(&practice, {QStringLiteral("screen"), QStringLiteral("练习"), AppState::practiceSql, {}});
+    } else {
+      SetBusyCursor(false);
+      const EmptySet empty = EmptySetMessage(mode);
+      ShowMessageDialog(QStringLiteral("提示"), QString::fromUtf8(empty.text), 1, empty.icon);
+    }
+  } catch (...) {
+    SetBusyCursor(false);
+    if (practised) FormShow();
+    throw;
+  }
+  if (practised) FormShow();
+}
+
+void TFrmkmmc::epEfButton5Click() {
+  TFrmConfig config(dm_, TFrmConfig::Mode::Music, this);
+  ModalResponder::exec(&config, {QStringLiteral("screen"), config.windowTitle(), QStringLiteral("music"), {}});
+}
+
+void TFrmkmmc::closeEvent(QCloseEvent* event) {
+  FormCloseQuery();
+  QDialog::closeEvent(event);
+}
+
+void TFrmkmmc::FormCloseQuery() {
+  dm_.Cn1Table_kmmc.setFiltered(false);
+  dm_.Cn1Table_kmmc.close();
+  dm_.Cn1Query1.close();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+
+class DatasetModel;
+class QLCDNumber;
+class QLabel;
+class QPushButton;
+class QTableView;
+class TDM1;
+
+// 章节练习: the chapter tree with its progress, bank-wide totals, and the doors to
+// the three practice modes, question entry and the settings.
+class TFrmkmmc : public QDialog {
+  Q_OBJECT
+
+ public:
+  enum Mode { NewQuestions = 1, WrongQuestions = 2, Review = 3, DoubleClick = 4 };
+
+  explicit TFrmkmmc(TDM1& dm, QWidget* parent = nullptr);
+  ~TFrmkmmc() override;
+
+  // The statement of a practice mode on a chapter code.
+  static QString SelectionStatement(Mode mode, const QString& chapterCode);
+  QString lastChapter() const { return lastChapter_; }
+  QTableView* grid() const { return grid_; }
+  // Starts practice on the current row (the three mode buttons and the double-click).
+  void startPractice(Mode mode);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void FormShow();
+  void applyLayout();
+  QPushButton* addFace(const QString& caption, const QString& name);
+  void showTotals();
+  void epEfButton5Click();
+  void FormCloseQuery();
+
+  TDM1& dm_;
+  bool compact_ = false;
+  QString lastChapter_;
+  QPixmap background_;
+  QTableView* grid_;
+  DatasetModel* model_;
+  QList<QLabel*> counterLabels_;
+  QList<QLCDNumber*> counters_;
+  QLabel* score_;
+  QList<QPushButton*> faces_;
+};

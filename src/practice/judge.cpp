@@ -1,0 +1,123 @@
+#include "practice/judge.h"
+
+#include "store/codes.h"
+#include "store/dataset.h"
+#include "toolkit/clock.h"
+
+namespace {
+
+QString Letter(int i) { return QString(QChar('A' + i)); }
+
+QString PressedLetters(const AnswerPageState& state, int optionCount, bool firstOnly) {
+  QString letters;
+  for (int i = 0; i < std::min(optionCount, 6); ++i) {
+    if (!state.visible.value(i) || !state.pressed.value(i)) continue;
+    letters += Letter(i);
+    if (firstOnly) break;
+  }
+  return letters;
+}
+
+QString TrueFalseAsWord(const QString& code) {
+  if (code == QLatin1String("A")) return QStringLiteral("对");
+  if (code == QLatin1String("B")) return QStringLiteral("错");
+  return code;
+}
+
+}  // namespace
+
+QString AnswerTextOf(int page, const AnswerPageState& state, int optionCount) {
+  switch (page) {
+    case kPageSingle:
+      return PressedLetters(state, optionCount, true);
+    case kPageMultiple:
+    case kPageIndefinite:
+      return PressedLetters(state, optionCount, false);
+    case kPageFillIn:
+      return state.fillIn.trimmed();
+    case kPageTrueFalse:
+      return state.trueFalse == 1 ? QStringLiteral("A") : state.trueFalse == 2 ? QStringLiteral("B") : QString();
+    case kPageSubjective:
+      return state.subjective < 0 ? QString() : QString::number(state.subjective);
+    default:
+      return {};
+  }
+}
+
+AnswerFlags FlagsOf(const QDate& lastAnswerDay, const QString& lastAnswer, const QString& key, const QString& answer,
+                    const QDate& today) {
+  AnswerFlags flags;
+  flags.dayFlag = lastAnswerDay.isValid() && lastAnswerDay == today ? 1 : 2;
+  flags.result = answer == key ? 1 : 2;
+  flags.previousResult = lastAnswer == key ? 1 : 2;
+  flags.firstFlag = lastAnswer.isEmpty() ? 2 : 1;
+  return flags;
+}
+
+int NextErrorScore(int errorScore, bool firstAnswer, bool right) {
+  if (firstAnswer) return right ? 0 : -3;
+  if (!right) return errorScore - 1;
+  return errorScore < 0 ? errorScore + 1 : errorScore;
+}
+
+QStringList PointsOf(const QStringList& slots) {
+  QStringList points;
+  for (const QString& slot : slots) {
+    if (slot.isEmpty()) break;
+    points.append(slot);
+  }
+  return points;
+}
+
+void RecordAnswerCounters(TDM1& dm, const AnswerFlags& flags, const QString& chapterCode, const QStringList& points) {
+  dm.RecordDayAnswer(flags.dayFlag, flags.result, flags.previousResult);
+  dm.RecordChapterAnswer(chapterCode, flags.firstFlag, flags.result);
+  if (!points.isEmpty()) dm.RecordPointAnswer(PointIdLists::FromPoints(points), flags.firstFlag, flags.result);
+}
+
+namespace {
+
+QStringList PointSlotsOf(const Dataset& set) {
+  QStringList slots;
+  for (int k = 3; k <= 12; ++k) slots.append(set.text(QStringLiteral("k%1").arg(k)));
+  return slots;
+}
+
+}  // namespace
+
+JudgeResult RecordPracticeAnswer(TDM1& dm, Dataset& set, int position, const QString& answer) {
+  if (position <= 0) return JudgeResult::NoQuestion;
+  set.setRecNo(position);
+  if (answer.isEmpty()) {
+    set.setField(QStringLiteral("e2_1"), QString());
+    set.post();
+    return JudgeResult::NoAnswer;
+  }
+  const bool changed = answer != set.text(QStringLiteral("e2_1"));
+  if (changed) {
+    const QString key = set.text(QStringLiteral("a2"));
+    const QString lastAnswer = set.text(QStringLiteral("e2"));
+    const AnswerFlags flags =
+        FlagsOf(BankDate(set.field(QStringLiteral("e1"))), lastAnswer, key, answer, AppClock::today());
+    set.edit();
+    set.setField(QStringLiteral("e4"), NextErrorScore(int(set.integer(QStringLiteral("e4"))), flags.firstFlag == 2,
+                                                      flags.result == 1));
+    set.setField(QStringLiteral("e3"), set.integer(QStringLiteral("e3")) + 1);
+    RecordAnswerCounters(dm, flags, set.text(QStringLiteral("a10")), PointsOf(PointSlotsOf(set)));
+  }
+  set.setField(QStringLiteral("e2_1"), answer);
+  set.setField(QStringLiteral("e2"), answer);
+  set.setField(QStringLiteral("e1"), BankDateValue(AppClock::today()));
+  set.post();
+  return changed ? JudgeResult::Recorded : JudgeResult::Unchanged;
+}
+
+AnswerPanel AnswerPanelOf(int page, const QString& answer, const QString& key) {
+  AnswerPanel panel;
+  const bool trueFalse = page == kPageTrueFalse;
+  panel.yourAnswer = trueFalse ? TrueFalseAsWord(answer) : answer;
+  panel.key = trueFalse ? TrueFalseAsWord(key) : key;
+  panel.verdict = panel.yourAnswer == panel.key ? QStringLiteral("恭喜你，做对了！")
+                                                : QStringLiteral("很遗憾，做错了，请继续努力！");
+  return panel;
+}

@@ -1,0 +1,713 @@
+#include "toolkit/screen_cursor.h"
+#include "practice/practice_engine.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTimer>
+
+#include "practice/analysis_viewer.h"
+#include "practice/answer_area.h"
+#include "practice/judge.h"
+#include "practice/note_editor.h"
+#include "shell/app_lifecycle.h"
+#include "shell/app_state.h"
+#include "shell/config_window.h"
+#include "shell/message_dialog.h"
+#include "store/codes.h"
+#include "store/data_module.h"
+#include "toolkit/clock.h"
+#include "toolkit/desktop.h"
+#include "toolkit/face_button.h"
+#include "toolkit/fonts.h"
+#include "toolkit/modal_responder.h"
+#include "toolkit/rich_text_view.h"
+
+namespace {
+
+constexpr int kDefaultStepMs = 600;
+constexpr int kTimerSteps = 100;
+
+QPixmap LoadPicture(const QString& name) {
+  return QPixmap(AppState::programDir + QStringLiteral("pic/") + name);
+}
+
+void FailOnMissingPictures(std::initializer_list<const QPixmap*> pictures) {
+  for (const QPixmap* picture : pictures) {
+    if (!picture->isNull()) continue;
+    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("无法提取资源文件！"), 1, 2);
+    EndProgramNow();
+  }
+}
+
+// A small animated emblem beside the clock: a ring that turns while the clock runs.
+class Emblem : public QWidget {
+ public:
+  explicit Emblem(QWidget* parent) : QWidget(parent) {
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this] {
+      angle_ = (angle_ + 6) % 360;
+      update();
+    });
+    timer->start(100);
+    setAccessibleName(QStringLiteral("计时动画"));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c = rect().center();
+    const qreal r = std::min(width(), height()) / 2.0 - 4;
+    p.setPen(QPen(QColor(47, 109, 179, 90), 4));
+    p.drawEllipse(c, r, r);
+    p.setPen(QPen(QColor(232, 165, 40), 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), -angle_ * 16, 90 * 16);
+    p.setPen(QPen(QColor(29, 77, 134), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(c, c + QPointF(0, -r * 0.6));
+    p.drawLine(c, c + QPointF(r * 0.45 * std::cos(angle_ * M_PI / 180), r * 0.45 * std::sin(angle_ * M_PI / 180)));
+  }
+
+ private:
+  int angle_ = 0;
+};
+
+}  // namespace
+
+PracticeEngine::PracticeEngine(TDM1& dm, const PracticeScreenTraits& traits, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm), traits_(traits) {
+  setObjectName(traits.objectName);
+  setFont(SongFont(14));
+  compact_ = AppState::screenMode == QLatin1String("800");
+  setFixedSize(compact_ ? traits.compactSize : traits.normalSize);
+  loadPictures();
+  buildControls();
+  layOut();
+}
+
+PracticeEngine::~PracticeEngine() = default;
+
+Dataset& PracticeEngine::questions() const { return dm_.Cn1Query_tm; }
+
+void PracticeEngine::loadPictures() {
+  faceUp_ = LoadPicture(QStringLiteral("orvoup.bmp"));
+  faceDown_ = LoadPicture(QStringLiteral("orvodw.bmp"));
+  faceRight_ = LoadPicture(QStringLiteral("orvoyes.bmp"));
+  faceWrong_ = LoadPicture(QStringLiteral("orvono.bmp"));
+  FailOnMissingPictures({&faceUp_, &faceDown_, &faceRight_, &faceWrong_});
+}
+
+void PracticeEngine::place(QWidget* widget, const QRect& normal) { placements_.append({widget, normal}); }
+
+// The compact window keeps the normal arrangement, scaled to its size.
+void PracticeEngine::layOut() {
+  const double sx = double(width()) / traits_.normalSize.width();
+  const double sy = double(height()) / traits_.normalSize.height();
+  for (const auto& [widget, r] : placements_)
+    widget->setGeometry(qRound(r.x() * sx), qRound(r.y() * sy), qRound(r.width() * sx), qRound(r.height() * sy));
+}
+
+void PracticeEngine::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  layOut();
+}
+
+QPushButton* PracticeEngine::addButton(const QString& caption, const QString& name, const QRect& normal) {
+  auto* b = new QPushButton(caption, this);
+  b->setObjectName(name);
+  b->setAccessibleName(caption);
+  b->setCursor(Qt::PointingHandCursor);
+  b->setFocusPolicy(Qt::NoFocus);  // keys reach the screen itself
+  place(b, normal);
+  return b;
+}
+
+QPushButton* PracticeEngine::button(const QString& name) const { return findChild<QPushButton*>(name); }
+
+void PracticeEngine::buildControls() {
+  setStyleSheet(QStringLiteral(
+      "QPushButton { border: 1px solid #5f82ad; border-radius: 6px; color: #13294b;"
+      " background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #ffffff, stop:1 #cfdcec); }"
+      "QPushButton:hover { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #ffffff, stop:1 #aec6e6); }"
+      "QPushButton:disabled { color: #9aa5b1; border-color: #b8c4d2; background: #e9eef4; }"));
+  hintBoard_ = new QLabel(QStringLiteral("提示板"), this);
+  hintBoard_->setObjectName(QStringLiteral("hintBoard"));
+  hintBoard_->setStyleSheet(QStringLiteral("color: #7a4a00; background: #fff6df; border: 1px solid #e8c77a; padding-left: 4px;"));
+  place(hintBoard_, {8, 5, 609, 22});
+  questionLine_ = new QLabel(this);
+  questionLine_->setObjectName(QStringLiteral("questionLine"));
+  place(questionLine_, {24, 28, 270, 14});
+  statusLabel_ = new QLabel(this);
+  statusLabel_->setObjectName(QStringLiteral("statusLabel"));
+  statusLabel_->setStyleSheet(QStringLiteral("color: #c00000;"));
+  place(statusLabel_, {299, 28, 195, 14});
+  editedLabel_ = new QLabel(this);
+  editedLabel_->setObjectName(QStringLiteral("editedLabel"));
+  editedLabel_->setStyleSheet(QStringLiteral("font-weight: bold; color: #1d3d66;"));
+  place(editedLabel_, {499, 28, 200, 14});
+
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("answerTimer"));
+  progress_->setAccessibleName(QStringLiteral("答题时间"));
+  progress_->setOrientation(Qt::Vertical);
+  progress_->setRange(0, kTimerSteps);
+  progress_->setTextVisible(false);
+  place(progress_, {4, 46, 13, 459});
+
+  auto* stemArea = new QWidget(this);
+  place(stemArea, {21, 46, 700, 459});
+  stems_ = new QSplitter(Qt::Vertical, stemArea);
+  upperStem_ = new RichTextView;
+  upperStem_->setObjectName(QStringLiteral("upperStem"));
+  upperStem_->setAccessibleName(QStringLiteral("题干"));
+  lowerStem_ = new RichTextView;
+  lowerStem_->setObjectName(QStringLiteral("lowerStem"));
+  lowerStem_->setAccessibleName(QStringLiteral("小题题干"));
+  stems_->addWidget(upperStem_);
+  stems_->addWidget(lowerStem_);
+  answerPanel_ = new QFrame(stemArea);
+  answerPanel_->setObjectName(QStringLiteral("answerPanel"));
+  answerPanel_->setStyleSheet(QStringLiteral("#answerPanel { background: #f2f7fd; border: 2px solid #5f82ad; }"));
+  verdict_ = new QLabel(answerPanel_);
+  verdict_->setObjectName(QStringLiteral("verdict"));
+  verdict_->setGeometry(24, 24, 600, 30);
+  verdict_->setFont(SongFont(20, true));
+  auto* yours = new QLabel(QStringLiteral("你的答案："), answerPanel_);
+  yours->setGeometry(24, 80, 100, 24);
+  yourAnswer_ = new QLineEdit(answerPanel_);
+  yourAnswer_->setObjectName(QStringLiteral("yourAnswer"));
+  yourAnswer_->setAccessibleName(QStringLiteral("你的答案"));
+  yourAnswer_->setReadOnly(true);
+  yourAnswer_->setGeometry(124, 78, 200, 28);
+  auto* correct = new QLabel(QStringLiteral("正确答案："), answerPanel_);
+  correct->setGeometry(24, 124, 100, 24);
+  correctAnswer_ = new QLineEdit(answerPanel_);
+  correctAnswer_->setObjectName(QStringLiteral("correctAnswer"));
+  correctAnswer_->setAccessibleName(QStringLiteral("正确答案"));
+  correctAnswer_->setReadOnly(true);
+  correctAnswer_->setGeometry(124, 122, 200, 28);
+  connect(this, &QDialog::finished, answerPanel_, &QWidget::hide);
+
+  emblem_ = new Emblem(this);
+  place(emblem_, {750, 40, 82, 60});
+  auto* clockCaption = new QLabel(traits_.clockCaption, this);
+  place(clockCaption, {840, 46, 70, 20});
+  clock_ = new QLabel(QStringLiteral("0:00:00"), this);
+  clock_->setObjectName(QStringLiteral("clock"));
+  clock_->setStyleSheet(QStringLiteral("font-size: 18px; color: #1d4d86; font-weight: bold;"));
+  place(clock_, {840, 68, 80, 24});
+
+  auto* typeCaption = new QLabel(QStringLiteral("题型指示板"), this);
+  place(typeCaption, {754, 102, 157, 18});
+  typeBar_ = new QWidget(this);
+  typeBar_->setObjectName(QStringLiteral("typeBar"));
+  place(typeBar_, {754, 120, 157, 106});
+  typeButtons_ = new QButtonGroup(this);
+  typeButtons_->setExclusive(true);
+  connect(typeButtons_, &QButtonGroup::idClicked, this, [this](int tag) { chooseType(tag); });
+
+  auto* boardCaption = new QLabel(QStringLiteral("题目指示板"), this);
+  place(boardCaption, {753, 231, 157, 18});
+  boardPanel_ = new QWidget(this);
+  boardPanel_->setObjectName(QStringLiteral("questionBoard"));
+  place(boardPanel_, {753, 249, 157, 170});
+  auto* grid = new QGridLayout(boardPanel_);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(2);
+  boardGroup_ = new QButtonGroup(this);
+  boardGroup_->setExclusive(true);
+  for (int i = 0; i < QuestionBoard::kGroupSize; ++i) {
+    auto* b = new FaceButton(QString::number(i + 1), boardPanel_);
+    b->setObjectName(QStringLiteral("board%1").arg(i + 1));
+    b->setFaces(faceUp_, faceDown_);
+    b->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(b, i / 5, i % 5);
+    boardGroup_->addButton(b, i);
+    boardButtons_.append(b);
+  }
+  connect(boardGroup_, &QButtonGroup::idClicked, this, [this](int i) { fcBG_thChange(i); });
+
+  totals_ = new QLabel(this);
+  totals_->setObjectName(QStringLiteral("totals"));
+  place(totals_, {753, 423, 160, 18});
+  groupLabel_ = new QLabel(this);
+  groupLabel_->setObjectName(QStringLiteral("groupLabel"));
+  place(groupLabel_, {753, 443, 160, 18});
+  connect(addButton(QStringLiteral("<-上一组"), QStringLiteral("previousGroup"), {753, 466, 76, 25}),
+          &QPushButton::clicked, this, &PracticeEngine::previousGroup);
+  connect(addButton(QStringLiteral("下一组->"), QStringLiteral("nextGroup"), {834, 466, 76, 25}), &QPushButton::clicked,
+          this, &PracticeEngine::nextGroup);
+
+  connect(addButton(QStringLiteral("设置"), QStringLiteral("settings"), {760, 8, 70, 25}), &QPushButton::clicked, this,
+          &PracticeEngine::showSettings);
+  connect(addButton(QStringLiteral("桌面"), QStringLiteral("desktop"), {840, 8, 70, 25}), &QPushButton::clicked, this,
+          [] { ShowDesktop(); });
+
+  connect(addButton(QStringLiteral("上一题"), QStringLiteral("previous"), {15, 530, 75, 45}), &QPushButton::clicked,
+          this, &PracticeEngine::previousQuestion);
+  answers_ = new AnswerArea(this);
+  place(answers_, {101, 529, 273, 46});
+  connect(addButton(QStringLiteral("下一题"), QStringLiteral("next"), {380, 530, 75, 45}), &QPushButton::clicked, this,
+          &PracticeEngine::nextQuestion);
+  connect(addButton(QStringLiteral("完成"), QStringLiteral("finish"), {590, 527, 75, 25}), &QPushButton::clicked, this,
+          &PracticeEngine::finishQuestion);
+  connect(addButton(QStringLiteral("答案"), QStringLiteral("answer"), {665, 527, 75, 25}), &QPushButton::clicked, this,
+          &PracticeEngine::toggleAnswerPanel);
+  connect(addButton(QStringLiteral("解析"), QStringLiteral("analysis"), {740, 527, 75, 25}), &QPushButton::clicked,
+          this, &PracticeEngine::showAnalysis);
+  connect(addButton(QStringLiteral("笔记"), QStringLiteral("note"), {815, 527, 75, 25}), &QPushButton::clicked, this,
+          &PracticeEngine::editNote);
+
+  const bool points = traits_.pointsButtonAlways || AppState::showKnowledgePoints == 1;
+  const bool edit = traits_.editButton;
+  // Second row: 考点 (when shown), 修改本题 (practice only), the void toggle, 关闭.
+  QList<QPair<QString, QString>> row;
+  if (points) row.append({QStringLiteral("考点"), QStringLiteral("points")});
+  if (edit) row.append({QStringLiteral("修改本题"), QStringLiteral("edit")});
+  row.append({traits_.voidCaption, QStringLiteral("void")});
+  row.append({QStringLiteral("关闭"), QStringLiteral("close")});
+  const int width = row.size() == 4 ? 75 : 100;
+  for (int i = 0; i < row.size(); ++i) addButton(row[i].first, row[i].second, {590 + width * i, 552, width, 25});
+  if (points) connect(button(QStringLiteral("points")), &QPushButton::clicked, this, &PracticeEngine::showPoints);
+  if (edit) {
+    connect(button(QStringLiteral("edit")), &QPushButton::clicked, this, &PracticeEngine::openQuestionEditor);
+    button(QStringLiteral("edit"))->setEnabled(false);  // the question editor opens it once it exists
+  } else {
+    editedLabel_->hide();
+  }
+  connect(button(QStringLiteral("void")), &QPushButton::clicked, this, &PracticeEngine::toggleVoid);
+  connect(button(QStringLiteral("close")), &QPushButton::clicked, this, &QDialog::close);
+
+  answerTimer_ = new QTimer(this);
+  connect(answerTimer_, &QTimer::timeout, this, &PracticeEngine::Timer1Timer);
+  clockTimer_ = new QTimer(this);
+  clockTimer_->setInterval(1000);
+  connect(clockTimer_, &QTimer::timeout, this, &PracticeEngine::KZTimeCounter1Timer);
+}
+
+void PracticeEngine::openQuestionEditor() {}
+
+void PracticeEngine::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QLinearGradient back(0, 0, 0, height());
+  back.setColorAt(0, QColor(232, 240, 250));
+  back.setColorAt(1, QColor(206, 221, 240));
+  p.fillRect(rect(), back);
+  p.setPen(QPen(QColor(47, 84, 130), 2));
+  p.drawRect(rect().adjusted(1, 1, -2, -2));
+}
+
+bool PracticeEngine::OpenPracticeSet() {
+  Dataset& set = questions();
+  set.setFiltered(false);
+  set.setFilter({});
+  dm_.ADOCn1.exec(QStringLiteral("Update tab_answ set E2_1= ''"));
+  set.setSql(AppState::practiceSql);
+  set.open();
+  if (set.isEmpty()) return false;
+  typeUp_ = LoadPicture(QStringLiteral("orvotxup.bmp"));
+  typeDown_ = LoadPicture(QStringLiteral("orvotxdw.bmp"));
+  FailOnMissingPictures({&typeUp_, &typeDown_});
+  buildTypeBar();
+  return true;
+}
+
+void PracticeEngine::buildTypeBar() {
+  dm_.Cn1Table_tx.open();
+  auto* grid = new QGridLayout(typeBar_);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(2);
+  QList<QPair<int, QString>> types = {{0, QStringLiteral("任意")}};
+  auto sorted = dm_.Cn1Table_tx.clone();
+  QList<QPair<int, QString>> rows;
+  for (sorted->first(); !sorted->eof(); sorted->next())
+    rows.append({int(sorted->integer(QStringLiteral("A1"))), sorted->text(QStringLiteral("B1")).trimmed()});
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  types += rows;
+  auto counter = questions().clone();
+  counter->setFiltered(true);
+  for (int i = 0; i < types.size(); ++i) {
+    auto* b = new FaceButton(types[i].second, typeBar_);
+    b->setObjectName(QStringLiteral("type%1").arg(types[i].first));
+    b->setFaces(typeUp_, typeDown_);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFont(SongFont(12));
+    if (types[i].first != 0) {
+      counter->setFilter(QStringLiteral("A13=%1").arg(types[i].first));
+      b->setEnabled(counter->recordCount() > 0);
+    }
+    grid->addWidget(b, i / 2, i % 2);
+    typeButtons_->addButton(b, types[i].first);
+  }
+}
+
+void PracticeEngine::setHint(const QString& text) { hintBoard_->setText(text); }
+
+void PracticeEngine::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous() || shownAt_ != 0) return;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
+  FormShow();
+}
+
+void PracticeEngine::FormShow() {
+  SetBusyCursor(true);
+  progress_->setValue(0);
+  stems_->setSizes({1, 0});
+  answerPanel_->setGeometry(0, 0, 0, answerPanel_->parentWidget()->height());
+  answers_->showPage(traits_.firstPage);
+  if (traits_.hintFromChapter) hintBoard_->setText(AppState::chapterHint);
+  current_ = 0;
+  if (QAbstractButton* any = typeButtons_->button(0)) any->setChecked(true);
+  chooseType(0);
+  shownAt_ = AppClock::now().toSecsSinceEpoch();
+  clock_->setText(FormatElapsed(0));
+  clockTimer_->start();
+  SetBusyCursor(false);
+  if (QPushButton* points = button(QStringLiteral("points"))) points->setEnabled(false);
+  if (!traits_.editButton) button(QStringLiteral("analysis"))->setEnabled(false);
+}
+
+void PracticeEngine::chooseType(int tag) {
+  fcBG_txChange(tag);
+}
+
+void PracticeEngine::fcBG_txChange(int tag) {
+  if (current_ > 0) JudgeAnswer(current_, JudgeMode::Silent);
+  current_ = 0;
+  Dataset& set = questions();
+  const QString filter = tag == 0 ? QString() : QStringLiteral("A13=%1").arg(tag);
+  if (set.filter() != filter) {
+    set.setFilter(filter);
+    set.setFiltered(true);
+  }
+  if (traits_.subjectiveLabelByType) {
+    if (tag == 20) answers_->showSubjectiveLabel(QStringLiteral("简答"));
+    if (tag == 21) answers_->showSubjectiveLabel(QStringLiteral("综合"));
+    if (tag == 22) answers_->showSubjectiveLabel(QStringLiteral("主观"));
+  }
+  const int n = set.recordCount();
+  if (n <= 0) {
+    if (QAbstractButton* chosen = typeButtons_->button(tag)) chosen->setEnabled(false);
+    if (QAbstractButton* previous = typeButtons_->button(typeTag_)) {
+      previous->setChecked(true);
+      chooseType(typeTag_);
+    }
+    return;
+  }
+  typeTag_ = tag;
+  if (QAbstractButton* chosen = typeButtons_->button(tag)) chosen->setChecked(true);
+  board_.init(n);
+  FillIndicatorBoard(0);
+}
+
+void PracticeEngine::updateGroupLabels() {
+  totals_->setText(QStringLiteral("共 %1 组 %2 道题").arg(board_.groupTotal()).arg(board_.total()));
+  groupLabel_->setText(QStringLiteral("第 %1 组").arg(board_.groupNumber()));
+  button(QStringLiteral("previousGroup"))->setEnabled(board_.hasPreviousGroup());
+  button(QStringLiteral("nextGroup"))->setEnabled(board_.hasNextGroup());
+}
+
+// mode 0 init (the board is already set), −1 previous group, +1 next group.
+void PracticeEngine::FillIndicatorBoard(int mode) {
+  if (mode < 0) board_.previousGroup();
+  if (mode > 0) board_.nextGroup();
+  updateGroupLabels();
+  Dataset& set = questions();
+  for (int i = 0; i < QuestionBoard::kGroupSize; ++i) {
+    const int position = board_.positionOfButton(i);
+    boardButtons_[i]->setEnabled(position > 0);
+    Face face = Face::NotAnswered;
+    if (position > 0) {
+      set.setRecNo(position);
+      const QString answer = set.text(QStringLiteral("e2_1"));
+      if (!answer.isEmpty()) face = answer == set.text(QStringLiteral("a2")) ? Face::Right : Face::Wrong;
+    }
+    setFace(i, face);
+  }
+  if (board_.groupSize() > 0) {
+    boardButtons_[0]->setChecked(true);
+    fcBG_thChange(0);
+  }
+}
+
+void PracticeEngine::setFace(int i, Face face) {
+  auto* b = static_cast<FaceButton*>(boardButtons_[i]);
+  b->setFace(face == Face::Right ? faceRight_ : face == Face::Wrong ? faceWrong_ : faceUp_);
+  b->setProperty("face", int(face));
+}
+
+PracticeEngine::Face PracticeEngine::faceOfButton(int i) const {
+  return Face(boardButtons_.value(i)->property("face").toInt());
+}
+
+void PracticeEngine::fcBG_thChange(int buttonIndex) {
+  editedLabel_->clear();
+  if (button(QStringLiteral("answer"))->text() == QLatin1String("返回")) {
+    button(QStringLiteral("answer"))->setText(QStringLiteral("答案"));
+    answerPanel_->resize(0, answerPanel_->height());
+  }
+  const int p = board_.positionOfButton(buttonIndex);
+  if (p <= 0) return;
+  boardButtons_[buttonIndex]->setChecked(true);
+  button(QStringLiteral("previous"))->setEnabled(p > 1);
+  button(QStringLiteral("next"))->setEnabled(p < questions().recordCount());
+  ShowQuestion(current_, p);
+  Dataset& set = questions();
+  statusLabel_->clear();
+  button(QStringLiteral("void"))->setText(traits_.voidCaption);
+  const qint64 status = set.integer(QStringLiteral("f1"));
+  if (status == 1) {
+    statusLabel_->setText(QStringLiteral("本题已被您作废！"));
+    button(QStringLiteral("void"))->setText(QStringLiteral("取消作废"));
+  } else if (status == 2) {
+    statusLabel_->setText(QStringLiteral("本题是您加入的题目！"));
+  }
+  if (traits_.editButton && set.hasField(QStringLiteral("ecount")) && set.integer(QStringLiteral("ecount")) != 0)
+    editedLabel_->setText(QStringLiteral("本题被您修改过"));
+}
+
+void PracticeEngine::ShowQuestion(int from, int to) {
+  JudgeAnswer(from, JudgeMode::Navigate);
+  current_ = to;
+  Dataset& set = questions();
+  set.setRecNo(to);
+  dm_.cn1query_nr.setSql(QStringLiteral("select * from tab_exer where a1 =") + QuoteSqlText(set.text(QStringLiteral("a1"))));
+  dm_.cn1query_nr.open();
+  const qint64 times = set.integer(QStringLiteral("e3"));
+  questionLine_->setText(QStringLiteral("第%1题（第%2次出现）").arg(to - board_.groupStart() + 1).arg(times > 0 ? times + 1 : 1));
+  answers_->showPage(AnswerPageOfType(int(set.integer(QStringLiteral("a13")))));
+  answers_->setOptionCount(int(set.integer(QStringLiteral("a2_1"))));
+  RestoreAnswerWidgets();
+  ShowStem(set.text(QStringLiteral("a1")));
+  startAnswerTimer();
+}
+
+void PracticeEngine::setAnswerButtons() {
+  Dataset& set = questions();
+  const QVariant analysis = dm_.cn1query_nr.isEmpty() ? QVariant() : dm_.cn1query_nr.field(QStringLiteral("jx"));
+  const bool hasAnalysis = traits_.analysisNeedsText ? !analysis.toByteArray().trimmed().isEmpty() : !analysis.isNull();
+  button(QStringLiteral("analysis"))->setEnabled(hasAnalysis);
+  if (QPushButton* points = button(QStringLiteral("points")))
+    points->setEnabled(!set.text(QStringLiteral("k3")).trimmed().isEmpty());
+  button(QStringLiteral("answer"))->setEnabled(!AppState::noAnswerTypes.contains(int(set.integer(QStringLiteral("a13")))));
+}
+
+void PracticeEngine::RestoreAnswerWidgets() {
+  Dataset& set = questions();
+  const QString answer = set.text(QStringLiteral("e2_1"));
+  if (!answer.isEmpty()) {
+    setAnswerButtons();
+  } else {
+    for (const char* name : {"analysis", "points", "answer"})
+      if (QPushButton* b = button(QString::fromLatin1(name))) b->setEnabled(false);
+  }
+  button(QStringLiteral("note"))->setText(set.text(QStringLiteral("a14")).trimmed().isEmpty() ? QStringLiteral("笔记")
+                                                                                            : QStringLiteral("有内容"));
+  answers_->restore(answer);
+}
+
+void PracticeEngine::ShowStem(const QString& id) {
+  try {
+    if (id.contains(QLatin1Char('-'))) {
+      if (stems_->sizes().value(1) <= 0) stems_->setSizes({stems_->height() - 156, 150});
+      dm_.Cn1Query2.setSql(QStringLiteral("select * from tab_title where A1=:A1"));
+      dm_.Cn1Query2.setParameter(QStringLiteral("A1"), id.left(16));
+      dm_.Cn1Query2.close();
+      dm_.Cn1Query2.open();
+      upperStem_->setStoredText(dm_.Cn1Query2.isEmpty() ? QByteArray()
+                                                        : dm_.Cn1Query2.field(QStringLiteral("A15")).toByteArray());
+      lowerStem_->setStoredText(dm_.cn1query_nr.field(QStringLiteral("A15")).toByteArray());
+    } else {
+      stems_->setSizes({1, 0});
+      upperStem_->setStoredText(dm_.cn1query_nr.field(QStringLiteral("A15")).toByteArray());
+    }
+  } catch (const std::exception&) {
+    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("无法打开试题！"), 1, 2);
+  }
+}
+
+void PracticeEngine::startAnswerTimer() {
+  int step = kDefaultStepMs;
+  const int type = int(questions().integer(QStringLiteral("a13")));
+  for (const auto& [code, ms] : AppState::answerSteps)
+    if (code == type) step = ms;
+  progress_->setValue(0);
+  answerTimer_->start(std::max(step, 1));
+}
+
+void PracticeEngine::Timer1Timer() {
+  if (progress_->value() < kTimerSteps) progress_->setValue(progress_->value() + 1);
+  if (progress_->value() < kTimerSteps) return;
+  answerTimer_->stop();
+  ShowMessageDialog(QStringLiteral("提示"), QStringLiteral("到时间了"), 1, 1);
+  if (current_ <= 0) return;
+  questions().setRecNo(current_);
+  questions().setField(QStringLiteral("csbs"), QStringLiteral("Y"));
+  questions().post();
+}
+
+QString PracticeEngine::clockText() const { return clock_->text(); }
+
+void PracticeEngine::KZTimeCounter1Timer() {
+  clock_->setText(FormatElapsed(std::max<qint64>(0, AppClock::now().toSecsSinceEpoch() - shownAt_)));
+}
+
+void PracticeEngine::JudgeAnswer(int position, JudgeMode mode) {
+  if (position <= 0) return;
+  const JudgeResult result = RecordPracticeAnswer(dm_, questions(), position, answers_->answerText());
+  const int buttonIndex = board_.buttonOfPosition(position);
+  if (result == JudgeResult::NoAnswer) {
+    if (mode == JudgeMode::Finish) ShowMessageDialog(QStringLiteral("提示"), traits_.missingAnswerText, 1, 1);
+    if (mode == JudgeMode::Navigate && buttonIndex >= 0) setFace(buttonIndex, Face::NotAnswered);
+    return;
+  }
+  if (mode == JudgeMode::Finish) setAnswerButtons();
+  if (mode == JudgeMode::Navigate && buttonIndex >= 0) {
+    const Dataset& set = questions();
+    setFace(buttonIndex, set.text(QStringLiteral("e2_1")) == set.text(QStringLiteral("a2")) ? Face::Right : Face::Wrong);
+  }
+}
+
+void PracticeEngine::previousQuestion() {
+  const int p = current_;
+  if (p - 1 >= board_.groupStart()) {
+    fcBG_thChange(p - 1 - board_.groupStart());
+  } else if (board_.hasPreviousGroup()) {
+    FillIndicatorBoard(-1);
+  }
+}
+
+void PracticeEngine::nextQuestion() {
+  const int p = current_;
+  if (p + 1 <= board_.groupStart() + board_.groupSize() - 1) {
+    fcBG_thChange(p + 1 - board_.groupStart());
+  } else if (board_.hasNextGroup()) {
+    FillIndicatorBoard(+1);
+  }
+}
+
+void PracticeEngine::previousGroup() { FillIndicatorBoard(-1); }
+void PracticeEngine::nextGroup() { FillIndicatorBoard(+1); }
+
+void PracticeEngine::finishQuestion() {
+  if (current_ >= 1) JudgeAnswer(current_, JudgeMode::Finish);
+}
+
+void PracticeEngine::fillAnswerPanel() {
+  const QString key = questions().text(QStringLiteral("a2"));
+  const AnswerPanel panel = AnswerPanelOf(answers_->page(), answers_->answerText(), key);
+  verdict_->setText(panel.verdict);
+  verdict_->setStyleSheet(panel.yourAnswer == panel.key ? QStringLiteral("color: #1e7a34;")
+                                                        : QStringLiteral("color: #b3261e;"));
+  yourAnswer_->setText(panel.yourAnswer);
+  correctAnswer_->setText(panel.key);
+}
+
+void PracticeEngine::toggleAnswerPanel() {
+  QPushButton* answer = button(QStringLiteral("answer"));
+  const QWidget* area = answerPanel_->parentWidget();
+  answerPanel_->resize(answerPanel_->width(), area->height());
+  answerPanel_->raise();
+  const bool opening = answer->text() == QLatin1String("答案");
+  if (opening) fillAnswerPanel();
+  answer->setText(opening ? QStringLiteral("返回") : QStringLiteral("答案"));
+  answerPanel_->show();
+  // Slides by 20, 40, 60 … pixels a step, repainting in between.
+  int step = 20;
+  int w = answerPanel_->width();
+  while (opening ? w < area->width() : w > 0) {
+    w = opening ? std::min(area->width(), w + step) : std::max(0, w - step);
+    step += 20;
+    answerPanel_->resize(w, area->height());
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+}
+
+void PracticeEngine::toggleVoid() {
+  Dataset& set = questions();
+  if (current_ <= 0 || set.isEmpty()) return;
+  set.setRecNo(current_);
+  QPushButton* toggle = button(QStringLiteral("void"));
+  if (toggle->text() == traits_.voidCaption) {
+    set.setField(QStringLiteral("f1"), 1);
+    set.setField(QStringLiteral("e2"), QStringLiteral("zero"));
+    set.post();
+    statusLabel_->setText(QStringLiteral("本题已被您作废！"));
+    toggle->setText(QStringLiteral("取消作废"));
+  } else {
+    set.setField(QStringLiteral("f1"), 0);
+    set.post();
+    statusLabel_->setText(QStringLiteral("本题曾被作废，现已被您取消！"));
+    toggle->setText(traits_.voidCaption);
+  }
+}
+
+void PracticeEngine::editNote() {
+  if (current_ <= 0) return;
+  questions().setRecNo(current_);
+  EditNote(questions(), QStringLiteral("A14"), this);
+  button(QStringLiteral("note"))->setText(AppState::noteFilled == 1 ? QStringLiteral("有内容") : QStringLiteral("笔记"));
+}
+
+void PracticeEngine::showAnalysis() {
+  if (dm_.cn1query_nr.isEmpty()) return;
+  ShowAnalysis(dm_.cn1query_nr, QStringLiteral("jx"), this);
+}
+
+void PracticeEngine::showSettings() {
+  TFrmConfig config(dm_, TFrmConfig::Mode::Music, this);
+  ModalResponder::exec(&config, {QStringLiteral("screen"), config.windowTitle(), QStringLiteral("music"), {}});
+}
+
+void PracticeEngine::showPoints() {}
+
+void PracticeEngine::keyPressEvent(QKeyEvent* event) {
+  const int page = answers_->page();
+  if (page != kPageSingle && page != kPageMultiple) return QDialog::keyPressEvent(event);
+  const int key = event->key();
+  if (key == Qt::Key_Backspace && button(QStringLiteral("previous"))->isEnabled()) {
+    previousQuestion();
+  } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && button(QStringLiteral("next"))->isEnabled()) {
+    nextQuestion();
+  } else if (key >= Qt::Key_A && key <= Qt::Key_F) {
+    answers_->pressOption(key - Qt::Key_A);
+  } else if (key != Qt::Key_Escape && key != Qt::Key_Return && key != Qt::Key_Enter) {
+    QDialog::keyPressEvent(event);
+  }
+}
+
+void PracticeEngine::closeEvent(QCloseEvent* event) {
+  FormCloseQuery();
+  QDialog::closeEvent(event);
+}
+
+void PracticeEngine::FormCloseQuery() {
+  if (closing_) return;
+  closing_ = true;
+  SetBusyCursor(true);
+  clockTimer_->stop();
+  answerTimer_->stop();
+  KZTimeCounter1Timer();
+  const QString elapsed = clock_->text();
+  try {
+    if (current_ >= 1) JudgeAnswer(current_, JudgeMode::Silent);
+    dm_.RecordStudyTime(elapsed);
+  } catch (...) {
+    SetBusyCursor(false);
+    throw;
+  }
+  for (Dataset* handle : {&dm_.Cn1Query1, &dm_.Cn1Query2, &dm_.Cn1Query_tm, &dm_.Cn1Table_cj, &dm_.Cn1Table_tx})
+    handle->close();
+  SetBusyCursor(false);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QPixmap>
+
+// A button drawn from pictures: its face, a pressed face while checked, and its
+// caption centred on top; greyed when disabled.
+class FaceButton : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  explicit FaceButton(const QString& caption, QWidget* parent = nullptr);
+  void setFaces(const QPixmap& face, const QPixmap& pressedFace);
+  void setFace(const QPixmap& face);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QPixmap face_;
+  QPixmap pressedFace_;
+};
