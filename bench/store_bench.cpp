@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -12,7 +14,10 @@
 #include "bank_source.h"
 #include "store/codes.h"
 #include "store/data_module.h"
+#include "practice/chapter_browser.h"
+#include "shell/app_state.h"
 #include "toolkit/clock.h"
+#include "toolkit/rich_text_view.h"
 
 namespace {
 
@@ -147,11 +152,59 @@ void BM_RecordStudyTime(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordStudyTime)->Unit(benchmark::kMillisecond);
 
+long ResidentKiB() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.value(1).toLong() * 4;
+}
+
+// A practice run on a subject of about 10,000 questions: the start-of-run clear and
+// the set itself, as the practice screen opens it.
+void BM_OpenPracticeSet(benchmark::State& state) {
+  TDM1 dm(BenchProgramDir());
+  if (!dm.connected()) return state.SkipWithError("bank did not open");
+  AppState::practiceSql = TFrmkmmc::SelectionStatement(TFrmkmmc::Review, QStringLiteral("00")).replace(
+      QStringLiteral("(E2 <> '' and E2 is not null)"), QStringLiteral("(1=1)"));
+  long grown = 0;
+  for (auto _ : state) {
+    dm.Cn1Query_tm.close();
+    const long before = ResidentKiB();
+    dm.ADOCn1.exec(QStringLiteral("Update tab_answ set E2_1= '' where E2_1 is null or E2_1 <> ''"));
+    dm.Cn1Query_tm.setSql(AppState::practiceSql);
+    dm.Cn1Query_tm.open();
+    grown = std::max(grown, ResidentKiB() - before);
+  }
+  state.counters["questions"] = dm.Cn1Query_tm.recordCount();
+  state.counters["set_MiB"] = grown / 1024.0;
+}
+BENCHMARK(BM_OpenPracticeSet)->Unit(benchmark::kMillisecond);
+
+// Showing the next question: moving the set, reading the stem row and the shared stem.
+void BM_ShowNextQuestion(benchmark::State& state) {
+  TDM1 dm(BenchProgramDir());
+  if (!dm.connected()) return state.SkipWithError("bank did not open");
+  dm.Cn1Query_tm.setSql(TFrmkmmc::SelectionStatement(TFrmkmmc::Review, QStringLiteral("00"))
+                            .replace(QStringLiteral("(E2 <> '' and E2 is not null)"), QStringLiteral("(1=1)")));
+  dm.Cn1Query_tm.open();
+  RichTextView view;
+  int position = 0;
+  for (auto _ : state) {
+    position = position % dm.Cn1Query_tm.recordCount() + 1;
+    dm.Cn1Query_tm.setRecNo(position);
+    dm.cn1query_nr.setSql(QStringLiteral("select * from tab_exer where a1 =") +
+                          QuoteSqlText(dm.Cn1Query_tm.text(QStringLiteral("a1"))));
+    dm.cn1query_nr.open();
+    view.setStoredText(dm.cn1query_nr.field(QStringLiteral("A15")).toByteArray());
+  }
+}
+BENCHMARK(BM_ShowNextQuestion)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
   BenchProgramDir();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

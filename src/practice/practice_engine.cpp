@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "practice/analysis_viewer.h"
 #include "practice/answer_area.h"
@@ -167,6 +168,9 @@ void PracticeEngine::buildControls() {
   auto* stemArea = new QWidget(this);
   place(stemArea, {21, 46, 700, 459});
   stems_ = new QSplitter(Qt::Vertical, stemArea);
+  auto* stemLayout = new QVBoxLayout(stemArea);
+  stemLayout->setContentsMargins(0, 0, 0, 0);
+  stemLayout->addWidget(stems_);
   upperStem_ = new RichTextView;
   upperStem_->setObjectName(QStringLiteral("upperStem"));
   upperStem_->setAccessibleName(QStringLiteral("题干"));
@@ -311,7 +315,8 @@ bool PracticeEngine::OpenPracticeSet() {
   Dataset& set = questions();
   set.setFiltered(false);
   set.setFilter({});
-  dm_.ADOCn1.exec(QStringLiteral("Update tab_answ set E2_1= ''"));
+  // Only rows holding an answer are written: the same outcome without rewriting the bank.
+  dm_.ADOCn1.exec(QStringLiteral("Update tab_answ set E2_1= '' where E2_1 is null or E2_1 <> ''"));
   set.setSql(AppState::practiceSql);
   set.open();
   if (set.isEmpty()) return false;
@@ -453,7 +458,7 @@ PracticeEngine::Face PracticeEngine::faceOfButton(int i) const {
 
 void PracticeEngine::fcBG_thChange(int buttonIndex) {
   editedLabel_->clear();
-  if (button(QStringLiteral("answer"))->text() == QLatin1String("返回")) {
+  if (button(QStringLiteral("answer"))->text() == QStringLiteral("返回")) {
     button(QStringLiteral("answer"))->setText(QStringLiteral("答案"));
     answerPanel_->resize(0, answerPanel_->height());
   }
@@ -619,7 +624,7 @@ void PracticeEngine::toggleAnswerPanel() {
   const QWidget* area = answerPanel_->parentWidget();
   answerPanel_->resize(answerPanel_->width(), area->height());
   answerPanel_->raise();
-  const bool opening = answer->text() == QLatin1String("答案");
+  const bool opening = answer->text() == QStringLiteral("答案");
   if (opening) fillAnswerPanel();
   answer->setText(opening ? QStringLiteral("返回") : QStringLiteral("答案"));
   answerPanel_->show();

@@ -12,6 +12,8 @@ class FaceButton : public QAbstractButton {
   explicit FaceButton(const QString& caption, QWidget* parent = nullptr);
   void setFaces(const QPixmap& face, const QPixmap& pressedFace);
   void setFace(const QPixmap& face);
+  QSize sizeHint() const override { return face_.isNull() ? QSize(30, 26) : face_.size(); }
+  QSize minimumSizeHint() const override { return {16, 14}; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,8 @@
 #include "toolkit/rich_text_view.h"
 
+#include <QTextBlockFormat>
+#include <QTextCursor>
+
 #include "toolkit/fonts.h"
 #include "toolkit/rtf_codec.h"
 
@@ -11,6 +14,12 @@ RichTextView::RichTextView(QWidget* parent) : QTextBrowser(parent) {
 }
 
 void RichTextView::setStoredText(const QByteArray& stored) {
-  RtfToDocument(stored, document());
   document()->setDefaultFont(SongFont(16));
+  RtfToDocument(stored, document());
+  // The Song face sets its lines tight; give them room to breathe.
+  QTextCursor cursor(document());
+  cursor.select(QTextCursor::Document);
+  QTextBlockFormat spacing;
+  spacing.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+  cursor.mergeBlockFormat(spacing);
 }

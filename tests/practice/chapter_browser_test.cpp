@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <QLCDNumber>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "practice/answer_area.h"
+#include "practice/chapter_browser.h"
+#include "practice_fixture.h"
+#include "shell/app_state.h"
+#include "toolkit/clock.h"
+#include "toolkit/modal_responder.h"
+
+namespace {
+
+class ChapterBrowserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppClock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+    dm = bank.open();
+  }
+  void TearDown() override { AppClock::useSystem(); }
+  bool selectChapter(TFrmkmmc& browser, const QString& code) {
+    return dm->Cn1Table_kmmc.locate(QStringLiteral("C1"), code) && browser.grid()->currentIndex().isValid();
+  }
+  int counter(TFrmkmmc& browser, int i) {
+    return browser.findChild<QLCDNumber*>(QStringLiteral("counter%1").arg(i))->intValue();
+  }
+
+  PracticeFixture bank;
+  std::unique_ptr<TDM1> dm;
+};
+
+}  // namespace
+
+TEST_F(ChapterBrowserTest, ListsChaptersWithoutTheHiddenRowAndShowsTotals) {
+  dm->ADOCn1.exec(QStringLiteral("update tab_kmmc set D1=40, D2=7 where C1='010203'"));
+  dm->ADOCn1.exec(QStringLiteral("update tab_kmmc set C3=12000 where C1='010204'"));
+  TFrmkmmc browser(*dm);
+  browser.show();
+  EXPECT_EQ(browser.grid()->model()->rowCount(), 4);  // "xx" is not listed
+  EXPECT_EQ(browser.grid()->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("综合成绩"));
+  EXPECT_EQ(counter(browser, 1), 10000);
+  EXPECT_EQ(counter(browser, 2), 40);
+  EXPECT_EQ(browser.findChild<QLabel*>(QStringLiteral("score"))->text(), QStringLiteral("82.50"));
+}
+
+TEST_F(ChapterBrowserTest, KeepsTheScoreLabelWithoutAnswers) {
+  TFrmkmmc browser(*dm);
+  browser.show();
+  EXPECT_EQ(browser.findChild<QLabel*>(QStringLiteral("score"))->text(), QStringLiteral("分数"));
+}
+
+TEST_F(ChapterBrowserTest, RefusesHeadingsAndReportsEmptySets) {
+  dm->ADOCn1.exec(QStringLiteral("update tab_answ set E2='A', E4=0 where A10='010204'"));
+  ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(QMessageBox::Ok); });
+  TFrmkmmc browser(*dm);
+  browser.show();
+  ASSERT_TRUE(selectChapter(browser, QStringLiteral("01")));
+  QTest::mouseClick(browser.findChild<QPushButton*>(QStringLiteral("newQuestions")), Qt::LeftButton);
+  ASSERT_TRUE(selectChapter(browser, QStringLiteral("010204")));
+  browser.startPractice(TFrmkmmc::NewQuestions);
+  browser.startPractice(TFrmkmmc::WrongQuestions);
+  ASSERT_TRUE(selectChapter(browser, QStringLiteral("010203")));
+  browser.startPractice(TFrmkmmc::Review);
+  QStringList texts;
+  for (const auto& q : responder.asked()) texts << q.text;
+  EXPECT_EQ(texts, (QStringList{QStringLiteral("请选择具体章节目录！"), QStringLiteral("恭喜，习题已做完！"),
+                                QStringLiteral("本章节下没有错题！"), QStringLiteral("本章节习题还未曾做过！")}));
+  EXPECT_EQ(responder.asked()[0].kind, QStringLiteral("messagebox"));
+}
+
+TEST_F(ChapterBrowserTest, APracticeSessionRefreshesTheCountersAndKeepsTheChapter) {
+  ScriptedResponder responder([](const ModalResponder::Question& q) -> QVariant {
+    if (q.kind != QLatin1String("screen")) return 3;
+    auto* practice = q.window;
+    QTest::mouseClick(practice->findChild<QAbstractButton*>(QStringLiteral("singleA")), Qt::LeftButton);
+    QTest::mouseClick(practice->findChild<QAbstractButton*>(QStringLiteral("next")), Qt::LeftButton);
+    QTest::mouseClick(practice->findChild<QAbstractButton*>(QStringLiteral("singleC")), Qt::LeftButton);
+    practice->close();
+    return {};
+  });
+  TFrmkmmc browser(*dm);
+  browser.show();
+  ASSERT_TRUE(selectChapter(browser, QStringLiteral("010203")));
+  browser.startPractice(TFrmkmmc::NewQuestions);
+  EXPECT_EQ(browser.lastChapter(), QStringLiteral("010203"));
+  EXPECT_EQ(dm->Cn1Table_kmmc.text(QStringLiteral("C1")), QStringLiteral("010203"));
+  EXPECT_EQ(counter(browser, 2), 2);
+  EXPECT_EQ(counter(browser, 3), 1);
+  EXPECT_EQ(browser.findChild<QLabel*>(QStringLiteral("score"))->text(), QStringLiteral("50.00"));
+  EXPECT_EQ(dm->Cn1Table_kmmc.text(QStringLiteral("C6")), QStringLiteral("50.00"));
+}

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "practice/answer_area.h"
+#include "practice/chapter_browser.h"
+#include "practice/practice_screen.h"
+#include "practice_fixture.h"
+#include "shell/app_lifecycle.h"
+#include "shell/app_state.h"
+#include "store/codes.h"
+#include "toolkit/clock.h"
+#include "toolkit/modal_responder.h"
+#include "toolkit/rich_text_view.h"
+
+namespace {
+
+class PracticeScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppClock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+    AppState::screenMode = QStringLiteral("1024");
+    AppState::answerSteps = {{11, 600}};
+    dm = bank.open();
+    dm->OpenTypeTable(1);
+  }
+  void TearDown() override { AppClock::useSystem(); }
+
+  std::unique_ptr<TFrmLxxt> open(const QString& chapter, TFrmkmmc::Mode mode = TFrmkmmc::NewQuestions) {
+    AppState::practiceSql = TFrmkmmc::SelectionStatement(mode, chapter);
+    auto screen = std::make_unique<TFrmLxxt>(*dm, nullptr);
+    EXPECT_TRUE(screen->OpenPracticeSet());
+    screen->show();
+    return screen;
+  }
+  static QPushButton* button(QWidget* screen, const char* name) {
+    return screen->findChild<QPushButton*>(QString::fromLatin1(name));
+  }
+  static QString label(QWidget* screen, const char* name) {
+    return screen->findChild<QLabel*>(QString::fromLatin1(name))->text();
+  }
+  static void click(QWidget* screen, const char* name) { QTest::mouseClick(button(screen, name), Qt::LeftButton); }
+  static void press(QWidget* screen, const QString& name) {
+    QTest::mouseClick(screen->findChild<QAbstractButton*>(name), Qt::LeftButton);
+  }
+  QVariant bankValue(const QString& column, const QString& id) {
+    return dm->ADOCn1.scalar(QStringLiteral("select %1 from tab_answ where A1=?").arg(column), {id});
+  }
+
+  PracticeFixture bank;
+  std::unique_ptr<TDM1> dm;
+};
+
+}  // namespace
+
+TEST_F(PracticeScreenTest, BoardPagesTheSetAndMovesAcrossGroups) {
+  ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
+  auto screen = open(QStringLiteral("010203"));
+  EXPECT_EQ(label(screen.get(), "totals"), QStringLiteral("共 3 组 48 道题"));
+  EXPECT_EQ(screen->currentPosition(), 1);
+  EXPECT_FALSE(button(screen.get(), "previous")->isEnabled());
+  EXPECT_FALSE(button(screen.get(), "previousGroup")->isEnabled());
+  press(screen.get(), QStringLiteral("board20"));
+  click(screen.get(), "next");
+  EXPECT_EQ(screen->currentPosition(), 21);
+  EXPECT_EQ(label(screen.get(), "groupLabel"), QStringLiteral("第 2 组"));
+  EXPECT_TRUE(label(screen.get(), "questionLine").startsWith(QStringLiteral("第1题")));
+  click(screen.get(), "previous");
+  EXPECT_EQ(screen->currentPosition(), 1);  // the first of the group before
+  click(screen.get(), "nextGroup");
+  click(screen.get(), "nextGroup");
+  EXPECT_EQ(screen->board().groupSize(), 8);
+  EXPECT_FALSE(screen->findChild<QAbstractButton*>(QStringLiteral("board9"))->isEnabled());
+  EXPECT_FALSE(button(screen.get(), "nextGroup")->isEnabled());
+  // Only the single-choice type: the board is refilled with its 45 questions.
+  press(screen.get(), QStringLiteral("type11"));
+  EXPECT_EQ(label(screen.get(), "totals"), QStringLiteral("共 3 组 45 道题"));
+  EXPECT_FALSE(screen->findChild<QAbstractButton*>(QStringLiteral("type61"))->isEnabled());
+  screen->close();
+}
+
+TEST_F(PracticeScreenTest, AnswersAreJudgedWhenLeftOrFinished) {
+  ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
+  auto screen = open(QStringLiteral("010203"));
+  click(screen.get(), "finish");
+  ASSERT_EQ(responder.asked().size(), 1);
+  EXPECT_EQ(responder.asked()[0].text, QStringLiteral("请先做出答案！"));
+  EXPECT_FALSE(button(screen.get(), "answer")->isEnabled());
+
+  press(screen.get(), QStringLiteral("singleB"));
+  click(screen.get(), "finish");
+  EXPECT_TRUE(button(screen.get(), "answer")->isEnabled());
+  EXPECT_TRUE(button(screen.get(), "analysis")->isEnabled());  // question 1 has an analysis
+  click(screen.get(), "finish");                                 // unchanged: counted once
+  EXPECT_EQ(bankValue(QStringLiteral("E3"), PracticeFixture::SingleId(1)).toInt(), 1);
+
+  click(screen.get(), "answer");
+  EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("verdict"))->text(), QStringLiteral("很遗憾，做错了，请继续努力！"));
+  EXPECT_EQ(screen->findChild<QLineEdit*>(QStringLiteral("correctAnswer"))->text(), QStringLiteral("A"));
+  EXPECT_GT(screen->findChild<QWidget*>(QStringLiteral("answerPanel"))->width(), 600);
+  EXPECT_EQ(button(screen.get(), "answer")->text(), QStringLiteral("返回"));
+
+  click(screen.get(), "next");  // leaves question 1: its face shows the verdict
+  EXPECT_EQ(screen->faceOfButton(0), PracticeEngine::Face::Wrong);
+  EXPECT_EQ(button(screen.get(), "answer")->text(), QStringLiteral("答案"));
+  QTest::keyClick(screen.get(), Qt::Key_A);
+  QTest::keyClick(screen.get(), Qt::Key_Return);  // next, judging question 2 right
+  EXPECT_EQ(screen->faceOfButton(1), PracticeEngine::Face::Right);
+  QTest::keyClick(screen.get(), Qt::Key_E);  // a hidden option: nothing visible pressed
+  EXPECT_EQ(screen->answerArea()->answerText(), QString());
+  QTest::keyClick(screen.get(), Qt::Key_Backspace);
+  EXPECT_EQ(screen->faceOfButton(2), PracticeEngine::Face::NotAnswered);
+  EXPECT_EQ(screen->answerArea()->answerText(), QStringLiteral("A"));  // question 2's answer is back
+
+  screen->close();
+  screen->close();  // closing twice records once
+  EXPECT_EQ(bankValue(QStringLiteral("E3"), PracticeFixture::SingleId(2)).toInt(), 1);
+  EXPECT_EQ(dm->ADOCn1.scalar(QStringLiteral("select A2 from tab_rz")).toInt(), 2);
+  EXPECT_FALSE(dm->ADOCn1.scalar(QStringLiteral("select D1 from tab_rz")).isNull());  // study time recorded
+  EXPECT_EQ(dm->ADOCn1.scalar(QStringLiteral("select C6 from tab_kmmc where C1='010203'")).toString(),
+            QStringLiteral("50.00"));
+}
+
+TEST_F(PracticeScreenTest, CompositeQuestionsShowTheSharedStemAbove) {
+  ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
+  auto screen = open(QStringLiteral("010203"));
+  press(screen.get(), QStringLiteral("type41"));
+  press(screen.get(), QStringLiteral("board2"));
+  EXPECT_TRUE(screen->findChild<RichTextView*>(QStringLiteral("upperStem"))->toPlainText().contains(QStringLiteral("共用题干")));
+  EXPECT_TRUE(screen->findChild<RichTextView*>(QStringLiteral("lowerStem"))->toPlainText().contains(QStringLiteral("小题1")));
+  EXPECT_GT(screen->findChild<RichTextView*>(QStringLiteral("lowerStem"))->height(), 100);
+  press(screen.get(), QStringLiteral("false"));
+  click(screen.get(), "finish");
+  click(screen.get(), "answer");
+  EXPECT_EQ(screen->findChild<QLineEdit*>(QStringLiteral("yourAnswer"))->text(), QStringLiteral("错"));
+  EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("verdict"))->text(), QStringLiteral("恭喜你，做对了！"));
+  screen->close();
+}
+
+TEST_F(PracticeScreenTest, VoidingNotesAndTheAnswerTimer) {
+  QStringList said;
+  ScriptedResponder responder([&](const ModalResponder::Question& q) -> QVariant {
+    said << q.text;
+    if (auto* note = q.window ? q.window->findChild<QPlainTextEdit*>(QStringLiteral("note")) : nullptr) {
+      note->setPlainText(said.size() == 1 ? QStringLiteral("  ") : QStringLiteral("记住五十五条"));
+      q.window->close();
+      return {};
+    }
+    return 3;
+  });
+  auto screen = open(QStringLiteral("010203"));
+  click(screen.get(), "void");
+  EXPECT_EQ(label(screen.get(), "statusLabel"), QStringLiteral("本题已被您作废！"));
+  click(screen.get(), "void");
+  EXPECT_EQ(button(screen.get(), "void")->text(), QStringLiteral("题目作废"));
+  EXPECT_EQ(bankValue(QStringLiteral("F1"), PracticeFixture::SingleId(1)).toInt(), 0);
+  EXPECT_EQ(bankValue(QStringLiteral("E2"), PracticeFixture::SingleId(1)).toString(), QStringLiteral("zero"));
+
+  click(screen.get(), "note");  // blanks only
+  EXPECT_EQ(button(screen.get(), "note")->text(), QStringLiteral("笔记"));
+  EXPECT_EQ(bankValue(QStringLiteral("A14"), PracticeFixture::SingleId(1)).toString(), QString());
+  click(screen.get(), "note");
+  EXPECT_EQ(button(screen.get(), "note")->text(), QStringLiteral("有内容"));
+  EXPECT_EQ(bankValue(QStringLiteral("A14"), PracticeFixture::SingleId(1)).toString(), QStringLiteral("记住五十五条"));
+
+  said.clear();
+  for (int step = 0; step < 99; ++step) screen->Timer1Timer();
+  EXPECT_TRUE(said.isEmpty());
+  screen->Timer1Timer();
+  EXPECT_EQ(said, QStringList{QStringLiteral("到时间了")});
+  EXPECT_EQ(bankValue(QStringLiteral("csbs"), PracticeFixture::SingleId(1)).toString(), QStringLiteral("Y"));
+
+  AppClock::advance(8);
+  screen->KZTimeCounter1Timer();
+  EXPECT_EQ(screen->clockText(), QStringLiteral("0:00:08"));
+  screen->close();
+}
+
+TEST_F(PracticeScreenTest, MissingBoardPicturesEndTheProgram) {
+  QFile::remove(bank.programDir() + QStringLiteral("pic/orvono.bmp"));
+  SetProgramEnding([] { throw std::runtime_error("ended"); });
+  ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
+  EXPECT_THROW(TFrmLxxt screen(*dm), std::runtime_error);
+  ASSERT_EQ(responder.asked().size(), 1);
+  EXPECT_EQ(responder.asked()[0].text, QStringLiteral("无法提取资源文件！"));
+  SetProgramEnding(nullptr);
+}
