@@ -7,8 +7,8 @@ QStringList PaperTitles() {
 
 QString PaperTitle(int paperNo) { return PaperTitles().value(paperNo - 1); }
 
-const QVector<DrawGroup>& DrawPlan() {
-  static const QVector<DrawGroup> plan = {
+const QVector<DrawPlanGroup>& DrawPlan() {
+  static const QVector<DrawPlanGroup> plan = {
       {1, 11, QStringLiteral("0"), 10},  {1, 21, QStringLiteral("0"), 10},  {1, 41, QStringLiteral("0"), 10},
       {1, 61, QStringLiteral("0"), 2},   {1, 62, QStringLiteral("0"), 5},
       {2, 61, QStringLiteral("10"), 20}, {2, 61, QStringLiteral("11"), 17}, {2, 61, QStringLiteral("04"), 13},

@@ -9,7 +9,7 @@ QString PaperTitle(int paperNo);
 QStringList PaperTitles();
 
 // One group of the draw plan: count questions of a type from a subject prefix.
-struct DrawGroup {
+struct DrawPlanGroup {
   int paperNo;
   int typeCode;
   QString subjectPrefix;
@@ -17,6 +17,6 @@ struct DrawGroup {
 };
 
 // The groups of every paper, in drawing order.
-const QVector<DrawGroup>& DrawPlan();
+const QVector<DrawPlanGroup>& DrawPlan();
 // The subject filter of a paper's candidate set (text inserted before "(f1 <> 1)").
 QString SubjectFilter(int paperNo);

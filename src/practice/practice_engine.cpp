@@ -13,7 +13,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -21,6 +20,7 @@
 #include "practice/answer_area.h"
 #include "practice/judge.h"
 #include "practice/note_editor.h"
+#include "practice/question_view.h"
 #include "shell/app_lifecycle.h"
 #include "shell/app_state.h"
 #include "shell/config_window.h"
@@ -165,42 +165,9 @@ void PracticeEngine::buildControls() {
   progress_->setTextVisible(false);
   place(progress_, {4, 46, 13, 459});
 
-  auto* stemArea = new QWidget(this);
-  place(stemArea, {21, 46, 700, 459});
-  stems_ = new QSplitter(Qt::Vertical, stemArea);
-  auto* stemLayout = new QVBoxLayout(stemArea);
-  stemLayout->setContentsMargins(0, 0, 0, 0);
-  stemLayout->addWidget(stems_);
-  upperStem_ = new RichTextView;
-  upperStem_->setObjectName(QStringLiteral("upperStem"));
-  upperStem_->setAccessibleName(QStringLiteral("题干"));
-  lowerStem_ = new RichTextView;
-  lowerStem_->setObjectName(QStringLiteral("lowerStem"));
-  lowerStem_->setAccessibleName(QStringLiteral("小题题干"));
-  stems_->addWidget(upperStem_);
-  stems_->addWidget(lowerStem_);
-  answerPanel_ = new QFrame(stemArea);
-  answerPanel_->setObjectName(QStringLiteral("answerPanel"));
-  answerPanel_->setStyleSheet(QStringLiteral("#answerPanel { background: #f2f7fd; border: 2px solid #5f82ad; }"));
-  verdict_ = new QLabel(answerPanel_);
-  verdict_->setObjectName(QStringLiteral("verdict"));
-  verdict_->setGeometry(24, 24, 600, 30);
-  verdict_->setFont(SongFont(20, true));
-  auto* yours = new QLabel(QStringLiteral("你的答案："), answerPanel_);
-  yours->setGeometry(24, 80, 100, 24);
-  yourAnswer_ = new QLineEdit(answerPanel_);
-  yourAnswer_->setObjectName(QStringLiteral("yourAnswer"));
-  yourAnswer_->setAccessibleName(QStringLiteral("你的答案"));
-  yourAnswer_->setReadOnly(true);
-  yourAnswer_->setGeometry(124, 78, 200, 28);
-  auto* correct = new QLabel(QStringLiteral("正确答案："), answerPanel_);
-  correct->setGeometry(24, 124, 100, 24);
-  correctAnswer_ = new QLineEdit(answerPanel_);
-  correctAnswer_->setObjectName(QStringLiteral("correctAnswer"));
-  correctAnswer_->setAccessibleName(QStringLiteral("正确答案"));
-  correctAnswer_->setReadOnly(true);
-  correctAnswer_->setGeometry(124, 122, 200, 28);
-  connect(this, &QDialog::finished, answerPanel_, &QWidget::hide);
+  view_ = new QuestionView(this);
+  view_->setObjectName(QStringLiteral("questionView"));
+  place(view_, {21, 46, 700, 459});
 
   emblem_ = new Emblem(this);
   place(emblem_, {750, 40, 82, 60});
@@ -368,8 +335,7 @@ void PracticeEngine::showEvent(QShowEvent* event) {
 void PracticeEngine::FormShow() {
   SetBusyCursor(true);
   progress_->setValue(0);
-  stems_->setSizes({1, 0});
-  answerPanel_->setGeometry(0, 0, 0, answerPanel_->parentWidget()->height());
+  view_->closePanelNow();
   answers_->showPage(traits_.firstPage);
   if (traits_.hintFromChapter) hintBoard_->setText(AppState::chapterHint);
   current_ = 0;
@@ -460,7 +426,7 @@ void PracticeEngine::fcBG_thChange(int buttonIndex) {
   editedLabel_->clear();
   if (button(QStringLiteral("answer"))->text() == QStringLiteral("返回")) {
     button(QStringLiteral("answer"))->setText(QStringLiteral("答案"));
-    answerPanel_->resize(0, answerPanel_->height());
+    view_->closePanelNow();
   }
   const int p = board_.positionOfButton(buttonIndex);
   if (p <= 0) return;
@@ -524,19 +490,14 @@ void PracticeEngine::RestoreAnswerWidgets() {
 
 void PracticeEngine::ShowStem(const QString& id) {
   try {
-    if (id.contains(QLatin1Char('-'))) {
-      if (stems_->sizes().value(1) <= 0) stems_->setSizes({stems_->height() - 156, 150});
-      dm_.Cn1Query2.setSql(QStringLiteral("select * from tab_title where A1=:A1"));
-      dm_.Cn1Query2.setParameter(QStringLiteral("A1"), id.left(16));
-      dm_.Cn1Query2.close();
-      dm_.Cn1Query2.open();
-      upperStem_->setStoredText(dm_.Cn1Query2.isEmpty() ? QByteArray()
-                                                        : dm_.Cn1Query2.field(QStringLiteral("A15")).toByteArray());
-      lowerStem_->setStoredText(dm_.cn1query_nr.field(QStringLiteral("A15")).toByteArray());
-    } else {
-      stems_->setSizes({1, 0});
-      upperStem_->setStoredText(dm_.cn1query_nr.field(QStringLiteral("A15")).toByteArray());
-    }
+    const QByteArray own = dm_.cn1query_nr.isEmpty() ? QByteArray() : dm_.cn1query_nr.field(QStringLiteral("A15")).toByteArray();
+    if (!id.contains(QLatin1Char('-'))) return view_->showStem(own);
+    dm_.Cn1Query2.close();
+    dm_.Cn1Query2.setSql(QStringLiteral("select * from tab_title where A1=:A1"));
+    dm_.Cn1Query2.setParameter(QStringLiteral("A1"), id.left(16));
+    dm_.Cn1Query2.open();
+    view_->showComposite(dm_.Cn1Query2.isEmpty() ? QByteArray() : dm_.Cn1Query2.field(QStringLiteral("A15")).toByteArray(),
+                         own);
   } catch (const std::exception&) {
     ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("无法打开试题！"), 1, 2);
   }
@@ -609,33 +570,14 @@ void PracticeEngine::finishQuestion() {
   if (current_ >= 1) JudgeAnswer(current_, JudgeMode::Finish);
 }
 
-void PracticeEngine::fillAnswerPanel() {
-  const QString key = questions().text(QStringLiteral("a2"));
-  const AnswerPanel panel = AnswerPanelOf(answers_->page(), answers_->answerText(), key);
-  verdict_->setText(panel.verdict);
-  verdict_->setStyleSheet(panel.yourAnswer == panel.key ? QStringLiteral("color: #1e7a34;")
-                                                        : QStringLiteral("color: #b3261e;"));
-  yourAnswer_->setText(panel.yourAnswer);
-  correctAnswer_->setText(panel.key);
-}
-
 void PracticeEngine::toggleAnswerPanel() {
   QPushButton* answer = button(QStringLiteral("answer"));
-  const QWidget* area = answerPanel_->parentWidget();
-  answerPanel_->resize(answerPanel_->width(), area->height());
-  answerPanel_->raise();
-  const bool opening = answer->text() == QStringLiteral("答案");
-  if (opening) fillAnswerPanel();
-  answer->setText(opening ? QStringLiteral("返回") : QStringLiteral("答案"));
-  answerPanel_->show();
-  // Slides by 20, 40, 60 … pixels a step, repainting in between.
-  int step = 20;
-  int w = answerPanel_->width();
-  while (opening ? w < area->width() : w > 0) {
-    w = opening ? std::min(area->width(), w + step) : std::max(0, w - step);
-    step += 20;
-    answerPanel_->resize(w, area->height());
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (answer->text() == QStringLiteral("答案")) {
+    answer->setText(QStringLiteral("返回"));
+    view_->slideInPanel(AnswerPanelOf(answers_->page(), answers_->answerText(), questions().text(QStringLiteral("a2"))));
+  } else {
+    answer->setText(QStringLiteral("答案"));
+    view_->slideOutPanel();
   }
 }
 

@@ -10,14 +10,11 @@ class AnswerArea;
 class Dataset;
 class QAbstractButton;
 class QButtonGroup;
-class QFrame;
 class QLabel;
-class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QSplitter;
 class QTimer;
-class RichTextView;
+class QuestionView;
 class TDM1;
 
 // What the two practice screens do differently; everything else they share.
@@ -102,7 +99,6 @@ class PracticeEngine : public QDialog {
   void nextGroup();
   void finishQuestion();
   void toggleAnswerPanel();
-  void fillAnswerPanel();
   void toggleVoid();
   void editNote();
   void showAnalysis();
@@ -130,13 +126,7 @@ class PracticeEngine : public QDialog {
   QLabel* statusLabel_;
   QLabel* editedLabel_;
   QProgressBar* progress_;
-  QSplitter* stems_;
-  RichTextView* upperStem_;
-  RichTextView* lowerStem_;
-  QFrame* answerPanel_;
-  QLabel* verdict_;
-  QLineEdit* yourAnswer_;
-  QLineEdit* correctAnswer_;
+  QuestionView* view_;
   QLabel* clock_;
   QWidget* typeBar_;
   QButtonGroup* typeButtons_;

@@ -108,7 +108,11 @@ bool LooksLikeMidi(const QByteArray& data) { return data.startsWith("MThd"); }
 MusicPlayer::MusicPlayer(QObject* parent) : QObject(parent) { RouteFluidLogToQt(); }
 
 MusicPlayer::~MusicPlayer() {
-  stop();
+  // The audio thread renders through the player: stop it before anything it uses goes.
+  if (audio_) delete_fluid_audio_driver(audio_);
+  audio_ = nullptr;
+  if (player_) delete_fluid_player(player_);
+  player_ = nullptr;
   closeAudio();
 }
 
@@ -132,6 +136,8 @@ MusicPlayer::Outcome MusicPlayer::play(const QString& midiFile) {
 void MusicPlayer::stop() {
   if (!player_) return;
   fluid_player_stop(player_);
+  // Wait until the audio thread has left the player before it is freed.
+  fluid_player_join(player_);
   delete_fluid_player(player_);
   player_ = nullptr;
   // Released rather than cut, so the music fades out instead of clicking off.

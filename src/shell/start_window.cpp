@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "exam/exam_screen.h"
+#include "exam/paper_assembly.h"
 #include "exam/paper_catalog.h"
 #include "practice/chapter_browser.h"
 #include "shell/about_window.h"
@@ -17,6 +19,7 @@
 #include "shell/daily_plan_check.h"
 #include "shell/menu_movie.h"
 #include "shell/message_dialog.h"
+#include "shell/progress_window.h"
 #include "store/codes.h"
 #include "store/data_module.h"
 #include "toolkit/clock.h"
@@ -128,7 +131,40 @@ void OpenScreen(Hourglass hourglass, const std::function<Screen*()>& create) {
 
 }  // namespace
 
+void TFrmStart::mnks(int paperNo) {
+  ShowProgress(QStringLiteral("正在初始化数据..."));
+  AppState::currentPaperNo = paperNo;
+  try {
+    const PaperNumbering paper = AppendArchiveRow(dm_, paperNo, AppClock::today());
+    ShowProgress(QStringLiteral("正在建立数据表..."));
+    CreatePaperTable(dm_, paper);
+    TFrmExam exam(dm_, this);
+    ShowProgress(QStringLiteral("正在整理数据..."));
+    exam.PreparePaper(paper.tableName, paper.paperName, QStringLiteral("new"), 0, QStringLiteral("0:00:00"));
+    if (exam.OpenPaper()) {
+      HideProgress();
+      ModalResponder::exec(&exam, {QStringLiteral("screen"), exam.windowTitle(), paper.tableName, {}});
+    }
+  } catch (const PaperError& error) {
+    HideProgress();
+    ShowMessageDialog(QStringLiteral("错误"), error.message(), 1, 2);
+    EndProgramNow();
+  }
+  HideProgress();
+}
+
 void TFrmStart::registerCommands() {
+  for (int paperNo = 1; paperNo <= 5; ++paperNo) {
+    const QString word = paperNo == 1 ? QStringLiteral("mnks") : QStringLiteral("mnks%1").arg(paperNo);
+    commands_.insert(word, [this, paperNo] {
+      // The paper number stays whatever the outcome of the paper.
+      struct KeepPaperNumber {
+        int paperNo;
+        ~KeepPaperNumber() { AppState::currentPaperNo = paperNo; }
+      } keep{paperNo};
+      mnks(paperNo);
+    });
+  }
   for (const char* word : {"lx", "lx2", "lx3", "lx4", "lx5"}) {
     commands_.insert(QString::fromLatin1(word), [this] {
       OpenScreen<TFrmkmmc>(Hourglass::UntilClosed, [this] { return new TFrmkmmc(dm_, this); });

@@ -21,6 +21,8 @@ class TFrmStart : public QWidget {
   bool handles(const QString& word) const { return commands_.contains(word); }
 
   MenuMovie* movie() const { return movie_; }
+  // Draws mock paper n and shows it in the exam window.
+  void mnks(int paperNo);
   // Brings the window forward (a second start asked for it).
   void comeForward();
 

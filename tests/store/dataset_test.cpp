@@ -83,6 +83,24 @@ TEST_F(DatasetTest, MovesOneBasedAndReportsEnds) {
   EXPECT_THROW(ds.field(QStringLiteral("nosuch")), SqlError);
 }
 
+TEST_F(DatasetTest, IndexFieldsSortDescendingWithASuffix) {
+  const struct {
+    const char* index;
+    QStringList expected;
+  } cases[] = {
+      {"A13 DESC;A1", {"Q5", "q2", "q1", "q3", "q4"}},
+      {"a6  desc", {"q1", "q3", "q4", "q2", "Q5"}},  // NULL sorts last going down
+      {"A13; A6 Desc", {"q1", "q3", "q4", "q2", "Q5"}},
+  };
+  for (const auto& c : cases) {
+    Dataset ds(&db, QStringLiteral("ds"));
+    ds.setTableName(QStringLiteral("q"));
+    ds.setIndexFieldNames(QString::fromUtf8(c.index));
+    ds.open();
+    EXPECT_EQ(ids(ds), c.expected) << c.index;
+  }
+}
+
 TEST_F(DatasetTest, LocateIgnoresLetterCaseAndRespectsTheFilter) {
   Dataset ds(&db, QStringLiteral("ds"));
   ds.setTableName(QStringLiteral("q"));

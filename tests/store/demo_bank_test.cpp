@@ -121,7 +121,7 @@ TEST_F(DemoBank, CompositePartsShareAStemAndCountersMatchTheQuestions) {
 }
 
 TEST_F(DemoBank, EveryPaperDrawsInFullWithRoomToSpare) {
-  for (const DrawGroup& g : DrawPlan()) {
+  for (const DrawPlanGroup& g : DrawPlan()) {
     const int candidates = count(
         QStringLiteral("select count(*) from tab_answ where ") + SubjectFilter(g.paperNo) +
             QStringLiteral(" (f1 <> 1) and A13 = ? and Left(A10, ?) = ?"),
@@ -132,7 +132,7 @@ TEST_F(DemoBank, EveryPaperDrawsInFullWithRoomToSpare) {
   // The type tables list exactly the types each paper draws, with points.
   for (int paper = 1; paper <= 5; ++paper) {
     QSet<int> drawn;
-    for (const DrawGroup& g : DrawPlan())
+    for (const DrawPlanGroup& g : DrawPlan())
       if (g.paperNo == paper) drawn.insert(g.typeCode);
     const QueryResult types = db_->select(QStringLiteral("select A1, B2, B3, time from ") + TypeTableName(paper));
     QSet<int> counted;

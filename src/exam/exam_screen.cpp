@@ -1,0 +1,661 @@
+#include "exam/exam_screen.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include "exam/exam_answer.h"
+#include "exam/paper_assembly.h"
+#include "practice/analysis_viewer.h"
+#include "practice/answer_area.h"
+#include "practice/judge.h"
+#include "practice/note_editor.h"
+#include "practice/question_view.h"
+#include "shell/app_lifecycle.h"
+#include "shell/app_state.h"
+#include "shell/config_window.h"
+#include "shell/message_dialog.h"
+#include "shell/progress_window.h"
+#include "store/codes.h"
+#include "store/data_module.h"
+#include "store/schema.h"
+#include "toolkit/clock.h"
+#include "toolkit/desktop.h"
+#include "toolkit/face_button.h"
+#include "toolkit/fonts.h"
+#include "toolkit/modal_responder.h"
+#include "toolkit/screen_cursor.h"
+
+namespace {
+
+const QSize kNormalSize(917, 577);
+const QSize kCompactSize(773, 478);
+constexpr int kDroppedWhenUnanswered = 95;
+constexpr int kStudyTimeLoggedBelow = 50;
+
+QPixmap LoadPicture(const QString& name) { return QPixmap(AppState::programDir + QStringLiteral("pic/") + name); }
+
+const char* const kPauseLines[] = {
+    "考试暂停中，计时已停止。",
+    "章节练习：新题、错题、复习三种方式，逐题判分。",
+    "模拟考试：按固定方案随机抽题，交卷即评分。",
+    "法规考点：按法规条文练习与题目相关的考点。",
+    "学习计划与学习日志：每天的进度一目了然。",
+    "点击“继续考试”回到试卷。",
+};
+
+}  // namespace
+
+TFrmExam::TFrmExam(TDM1& dm, QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
+  setObjectName(QStringLiteral("TFrmExam"));
+  setFont(SongFont(14));
+  faceUp_ = LoadPicture(QStringLiteral("orvoup.bmp"));
+  faceDown_ = LoadPicture(QStringLiteral("orvodw.bmp"));
+  faceRight_ = LoadPicture(QStringLiteral("orvoyes.bmp"));
+  faceWrong_ = LoadPicture(QStringLiteral("orvono.bmp"));
+  faceOver_ = LoadPicture(QStringLiteral("orvoover.bmp"));
+  for (const QPixmap* picture : {&faceUp_, &faceDown_, &faceRight_, &faceWrong_, &faceOver_}) {
+    if (!picture->isNull()) continue;
+    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("无法提取资源文件！"), 1, 2);
+    EndProgramNow();
+  }
+  buildControls();
+  setFixedSize(kNormalSize);
+  layOut();
+}
+
+TFrmExam::~TFrmExam() = default;
+
+void TFrmExam::place(QWidget* widget, const QRect& normal) { placements_.append({widget, normal}); }
+
+void TFrmExam::layOut() {
+  const double sx = double(width()) / kNormalSize.width();
+  const double sy = double(height()) / kNormalSize.height();
+  for (const auto& [widget, r] : placements_)
+    widget->setGeometry(qRound(r.x() * sx), qRound(r.y() * sy), qRound(r.width() * sx), qRound(r.height() * sy));
+}
+
+QPushButton* TFrmExam::addButton(const QString& caption, const QString& name, const QRect& normal) {
+  auto* b = new QPushButton(caption, this);
+  b->setObjectName(name);
+  b->setAccessibleName(caption);
+  b->setCursor(Qt::PointingHandCursor);
+  b->setFocusPolicy(Qt::NoFocus);
+  place(b, normal);
+  return b;
+}
+
+void TFrmExam::buildControls() {
+  setStyleSheet(QStringLiteral(
+      "QPushButton { border: 1px solid #5f82ad; border-radius: 6px; color: #13294b;"
+      " background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #ffffff, stop:1 #cfdcec); }"
+      "QPushButton:hover { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #ffffff, stop:1 #aec6e6); }"
+      "QPushButton:disabled { color: #9aa5b1; border-color: #b8c4d2; background: #e9eef4; }"));
+  heading_ = new QLabel(this);
+  heading_->setObjectName(QStringLiteral("heading"));
+  heading_->setFont(SongFont(18, true));
+  heading_->setStyleSheet(QStringLiteral("color: #13294b;"));
+  place(heading_, {20, 6, 690, 24});
+  numberLine_ = new QLabel(this);
+  numberLine_->setObjectName(QStringLiteral("numberLine"));
+  place(numberLine_, {20, 32, 80, 16});
+  typeLabel_ = new QLabel(this);
+  typeLabel_->setObjectName(QStringLiteral("typeLabel"));
+  place(typeLabel_, {100, 32, 300, 16});
+  statusLine_ = new QLabel(this);
+  statusLine_->setObjectName(QStringLiteral("statusLine"));
+  statusLine_->setStyleSheet(QStringLiteral("color: #c00000;"));
+  place(statusLine_, {410, 32, 300, 16});
+
+  view_ = new QuestionView(this);
+  view_->setObjectName(QStringLiteral("questionView"));
+  place(view_, {20, 52, 690, 448});
+  pauseOverlay_ = new QWidget(this);
+  pauseOverlay_->setObjectName(QStringLiteral("pauseOverlay"));
+  pauseOverlay_->setStyleSheet(QStringLiteral("#pauseOverlay { background: #123a63; }"));
+  place(pauseOverlay_, {20, 52, 690, 448});
+  QStringList lines;
+  for (const char* line : kPauseLines) lines << QString::fromUtf8(line);
+  pauseText_ = new QLabel(lines.join(QStringLiteral("\n\n")), pauseOverlay_);
+  pauseText_->setStyleSheet(QStringLiteral("color: #e8f1fb; font-size: 20px;"));
+  pauseText_->setAlignment(Qt::AlignHCenter);
+  pauseOverlay_->hide();
+  scroll_ = new QTimer(this);
+  scroll_->setInterval(60);
+  connect(scroll_, &QTimer::timeout, this, [this] {
+    int y = pauseText_->y() - 1;
+    if (y + pauseText_->height() < 0) y = pauseOverlay_->height();
+    pauseText_->move(0, y);
+  });
+
+  connect(addButton(QStringLiteral("上一题"), QStringLiteral("previous"), {20, 508, 75, 52}), &QPushButton::clicked,
+          this, [this] { showQuestionNumber(current_ - 1); });
+  answers_ = new AnswerArea(this);
+  place(answers_, {100, 510, 273, 48});
+  connect(addButton(QStringLiteral("下一题"), QStringLiteral("next"), {378, 508, 75, 52}), &QPushButton::clicked, this,
+          [this] { showQuestionNumber(current_ + 1); });
+
+  connect(addButton(QStringLiteral("交卷"), QStringLiteral("submit"), {465, 507, 80, 25}), &QPushButton::clicked, this,
+          &TFrmExam::SubmitPaper);
+  connect(addButton(QStringLiteral("笔记"), QStringLiteral("note"), {550, 507, 80, 25}), &QPushButton::clicked, this,
+          &TFrmExam::editNote);
+  connect(addButton(QStringLiteral("答案"), QStringLiteral("answer"), {635, 507, 80, 25}), &QPushButton::clicked, this,
+          &TFrmExam::toggleAnswerPanel);
+  addButton(QStringLiteral("生成文档"), QStringLiteral("export"), {720, 507, 90, 25});
+  const bool points = AppState::showKnowledgePoints == 1;
+  QStringList row = {QStringLiteral("本题作废"), QStringLiteral("解析"), QStringLiteral("关闭")};
+  QStringList names = {QStringLiteral("void"), QStringLiteral("analysis"), QStringLiteral("close")};
+  if (points) {
+    row.prepend(QStringLiteral("考点"));
+    names.prepend(QStringLiteral("points"));
+  }
+  for (int i = 0; i < row.size(); ++i) addButton(row[i], names[i], {465 + 85 * i, 535, 80, 25});
+  connect(findChild<QPushButton*>(QStringLiteral("void")), &QPushButton::clicked, this, &TFrmExam::toggleVoid);
+  connect(findChild<QPushButton*>(QStringLiteral("analysis")), &QPushButton::clicked, this, &TFrmExam::showAnalysis);
+  connect(findChild<QPushButton*>(QStringLiteral("close")), &QPushButton::clicked, this, &TFrmExam::SubmitPaper);
+
+  auto* board = new QLabel(QStringLiteral("提示板"), this);
+  board->setStyleSheet(QStringLiteral("font-weight: bold; color: #1d3d66;"));
+  place(board, {725, 6, 180, 20});
+  connect(addButton(QStringLiteral("设置"), QStringLiteral("settings"), {725, 28, 56, 24}), &QPushButton::clicked, this,
+          &TFrmExam::showSettings);
+  connect(addButton(QStringLiteral("桌面"), QStringLiteral("desktop"), {785, 28, 56, 24}), &QPushButton::clicked, this,
+          [] { ShowDesktop(); });
+  connect(addButton(QStringLiteral("暂停考试"), QStringLiteral("pause"), {845, 28, 66, 24}), &QPushButton::clicked, this,
+          &TFrmExam::togglePause);
+
+  clockPages_ = new QStackedWidget(this);
+  place(clockPages_, {725, 58, 186, 62});
+  auto* answering = new QWidget;
+  auto* answeringCaption = new QLabel(QStringLiteral("答卷时"), answering);
+  answeringCaption->setGeometry(0, 0, 180, 18);
+  clock_ = new QLabel(QStringLiteral("0:00:00"), answering);
+  clock_->setObjectName(QStringLiteral("clock"));
+  clock_->setStyleSheet(QStringLiteral("font-size: 24px; color: #1d4d86; font-weight: bold;"));
+  clock_->setGeometry(0, 22, 180, 32);
+  clockPages_->addWidget(answering);
+  auto* review = new QWidget;
+  auto* reviewCaption = new QLabel(QStringLiteral("查卷时"), review);
+  reviewCaption->setGeometry(0, 0, 180, 18);
+  usedLabel_ = new QLabel(review);
+  usedLabel_->setObjectName(QStringLiteral("timeUsed"));
+  usedLabel_->setGeometry(0, 20, 180, 20);
+  scoreLine_ = new QLabel(review);
+  scoreLine_->setObjectName(QStringLiteral("scoreLine"));
+  scoreLine_->setStyleSheet(QStringLiteral("color: #b3261e; font-weight: bold; font-size: 18px;"));
+  scoreLine_->setGeometry(0, 40, 180, 22);
+  clockPages_->addWidget(review);
+
+  navigator_ = new QWidget(this);
+  navigator_->setObjectName(QStringLiteral("navigator"));
+  place(navigator_, {725, 126, 186, 336});
+  auto* grid = new QGridLayout(navigator_);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(3);
+  navigatorGroup_ = new QButtonGroup(this);
+  navigatorGroup_->setExclusive(true);
+  for (int i = 0; i < kNavigatorButtons; ++i) {
+    auto* b = new FaceButton(QString::number(i + 1), navigator_);
+    b->setObjectName(QStringLiteral("nav%1").arg(i + 1));
+    b->setFaces(faceUp_, faceDown_);
+    b->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(b, i / 5, i % 5);
+    navigatorGroup_->addButton(b, i);
+    navigatorButtons_.append(b);
+  }
+  connect(navigatorGroup_, &QButtonGroup::idClicked, this,
+          [this](int i) { showQuestionNumber(navigatorPage_ * kNavigatorButtons + i + 1); });
+  // Papers longer than the navigator are shown a page of buttons at a time.
+  connect(addButton(QStringLiteral("◀"), QStringLiteral("previousPage"), {725, 468, 40, 24}), &QPushButton::clicked,
+          this, [this] { showNavigatorPage(navigatorPage_ - 1); });
+  pageLabel_ = new QLabel(this);
+  pageLabel_->setObjectName(QStringLiteral("pageLabel"));
+  pageLabel_->setAlignment(Qt::AlignCenter);
+  place(pageLabel_, {768, 468, 98, 24});
+  connect(addButton(QStringLiteral("▶"), QStringLiteral("nextPage"), {869, 468, 40, 24}), &QPushButton::clicked, this,
+          [this] { showNavigatorPage(navigatorPage_ + 1); });
+
+  tick_ = new QTimer(this);
+  tick_->setInterval(1000);
+  connect(tick_, &QTimer::timeout, this, &TFrmExam::ClockTick);
+}
+
+static QPushButton* Button(const QWidget* window, const char* name) {
+  return window->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+void TFrmExam::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QLinearGradient back(0, 0, 0, height());
+  back.setColorAt(0, QColor(236, 242, 250));
+  back.setColorAt(1, QColor(210, 224, 241));
+  p.fillRect(rect(), back);
+  p.setPen(QPen(QColor(47, 84, 130), 2));
+  p.drawRect(rect().adjusted(1, 1, -2, -2));
+}
+
+void TFrmExam::PreparePaper(const QString& tableName, const QString& paperName, const QString& mode, double score,
+                            const QString& timeUsed) {
+  tableName_ = tableName;
+  paperName_ = paperName;
+  mode_ = mode;
+  score_ = score;
+  timeUsed_ = timeUsed;
+  if (mode == QLatin1String("new")) DrawPaper(dm_, AppState::currentPaperNo, tableName);
+}
+
+bool TFrmExam::OpenPaper() {
+  ShowProgress(reviewing() ? QStringLiteral("正在提取试卷...") : QStringLiteral("正在出卷..."));
+  OpenPaperTable(dm_, tableName_, !reviewing());
+  return true;
+}
+
+int TFrmExam::questionCount() const { return dm_.Cn1Query_exam.recordCount(); }
+
+void TFrmExam::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous()) return;
+  if (firstShow_) {
+    if (AppState::screenMode == QLatin1String("800")) {
+      setFixedSize(kCompactSize);
+      layOut();
+      move(24, 76);
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      move(screen->geometry().center() - rect().center());
+    }
+    firstShow_ = false;
+    FormShow();
+  }
+}
+
+void TFrmExam::FormShow() {
+  heading_->setText(paperName_);
+  pauseOverlay_->hide();
+  const bool review = reviewing();
+  Button(this, "submit")->setEnabled(!review);
+  Button(this, "pause")->setVisible(!review);
+  Button(this, "export")->setEnabled(false);  // exporting arrives with the document export
+  for (const char* name : {"analysis", "answer"}) Button(this, name)->setEnabled(false);
+  if (QPushButton* points = Button(this, "points")) points->setEnabled(false);
+  answers_->setEnabled(!review);
+  setWindowTitle(review ? QStringLiteral("查阅试卷") : QStringLiteral("正在答卷"));
+  clockPages_->setCurrentIndex(review ? 1 : 0);
+  usedLabel_->setText(QStringLiteral("用时：") + timeUsed_);
+  scoreLine_->setText(QStringLiteral("得分：") + QString::number(score_) + QStringLiteral(" 分"));
+  view_->closePanelNow();
+  Button(this, "answer")->setText(QStringLiteral("答案"));
+  SetupNavigator();
+  accumulated_ = 0;
+  runningSince_ = -1;
+  clock_->setText(FormatElapsed(0));
+  if (!review) startClock();
+}
+
+void TFrmExam::SetupNavigator() {
+  const int count = questionCount();
+  faces_ = QVector<QString>(count, QStringLiteral("up"));
+  Dataset& paper = dm_.Cn1Query_exam;
+  if (reviewing()) {
+    for (int q = 1; q <= count; ++q) {
+      paper.setRecNo(q);
+      faces_[q - 1] = paper.text(QStringLiteral("E2_1")) == paper.text(QStringLiteral("A2")) &&
+                              !paper.text(QStringLiteral("E2_1")).isEmpty()
+                          ? QStringLiteral("yes")
+                          : QStringLiteral("no");
+    }
+  }
+  current_ = 0;
+  navigatorPage_ = -1;
+  showQuestionNumber(1);
+}
+
+void TFrmExam::showNavigatorPage(int page) {
+  const int count = questionCount();
+  const int pages = std::max(1, (count + kNavigatorButtons - 1) / kNavigatorButtons);
+  page = std::clamp(page, 0, pages - 1);
+  navigatorPage_ = page;
+  for (int i = 0; i < kNavigatorButtons; ++i) {
+    const int q = page * kNavigatorButtons + i + 1;
+    auto* b = static_cast<FaceButton*>(navigatorButtons_[i]);
+    b->setEnabled(q <= count);
+    b->setText(q <= count ? QString::number(q) : QString());
+    b->setAccessibleName(b->text());
+    setFace(q, q <= count ? faces_[q - 1] : QStringLiteral("up"));
+    b->setChecked(q == current_);
+  }
+  pageLabel_->setText(QStringLiteral("第%1/%2页").arg(page + 1).arg(pages));
+  Button(this, "previousPage")->setEnabled(page > 0);
+  Button(this, "nextPage")->setEnabled(page < pages - 1);
+}
+
+void TFrmExam::setFace(int question, const QString& face) {
+  if (question >= 1 && question <= faces_.size()) faces_[question - 1] = face;
+  const int i = question - 1 - navigatorPage_ * kNavigatorButtons;
+  if (i < 0 || i >= kNavigatorButtons) return;
+  auto* b = static_cast<FaceButton*>(navigatorButtons_[i]);
+  const QPixmap& picture = face == QLatin1String("over") ? faceOver_
+                           : face == QLatin1String("yes") ? faceRight_
+                           : face == QLatin1String("no") ? faceWrong_ : faceUp_;
+  b->setFace(picture);
+}
+
+QString TFrmExam::faceOf(int question) const { return faces_.value(question - 1); }
+
+void TFrmExam::showQuestionNumber(int k) {
+  if (k < 1 || k > questionCount()) return;
+  const int page = (k - 1) / kNavigatorButtons;
+  if (page != navigatorPage_) showNavigatorPage(page);
+  navigatorButtons_[k - 1 - page * kNavigatorButtons]->setChecked(true);
+  ShowQuestion(current_, k);
+}
+
+void TFrmExam::ShowQuestion(int previous, int selected) {
+  if (Button(this, "answer")->text() == QStringLiteral("返回")) {
+    Button(this, "answer")->setText(QStringLiteral("答案"));
+    view_->closePanelNow();
+  }
+  numberLine_->setText(QStringLiteral("第%1题").arg(selected));
+  if (!reviewing() && previous > 0 && previous != selected) RecordExamAnswer(previous, false);
+  current_ = selected;
+  Button(this, "previous")->setEnabled(selected >= 2);
+  Button(this, "next")->setEnabled(selected < questionCount());
+  Dataset& paper = dm_.Cn1Query_exam;
+  paper.setRecNo(selected);
+  answers_->showPage(AnswerPageOfType(int(paper.integer(QStringLiteral("A13")))));
+  ShowAnswerWidget();
+  ShowStem(paper.text(QStringLiteral("A1")));
+  statusLine_->clear();
+  QPushButton* toggle = Button(this, "void");
+  toggle->setText(QStringLiteral("本题作废"));
+  toggle->setEnabled(reviewing());
+  if (!reviewing()) return;
+  if (QPushButton* points = Button(this, "points"))
+    points->setEnabled(!paper.text(QStringLiteral("K3")).trimmed().isEmpty());
+  const qint64 status = paper.integer(QStringLiteral("F1"));
+  if (status == 1) {
+    statusLine_->setText(QStringLiteral("本题已被您作废！"));
+    toggle->setText(QStringLiteral("取消作废"));
+  } else if (status == 2) {
+    statusLine_->setText(QStringLiteral("本题是您加入的题目！"));
+  }
+}
+
+QString TFrmExam::typeCaption(int typeCode) const {
+  auto types = dm_.Cn1Table_tx.clone();
+  if (!types->locate(QStringLiteral("A1"), typeCode)) return {};
+  const qint64 points = types->integer(QStringLiteral("B3"));
+  return types->text(QStringLiteral("B1")).trimmed() + QStringLiteral(" 每题%1分 共%2分").arg(points).arg(
+                                                           points * types->integer(QStringLiteral("B2")));
+}
+
+void TFrmExam::ShowAnswerWidget() {
+  Dataset& paper = dm_.Cn1Query_exam;
+  dm_.OpenTypeTable(AppState::currentPaperNo);
+  typeLabel_->setText(typeCaption(int(paper.integer(QStringLiteral("A13")))));
+  if (reviewing()) {
+    Button(this, "answer")->setEnabled(!AppState::noAnswerTypes.contains(int(paper.integer(QStringLiteral("A13")))));
+    Button(this, "analysis")->setEnabled(!paper.field(QStringLiteral("jx")).isNull());
+  }
+  Button(this, "note")->setText(paper.text(QStringLiteral("A14")).trimmed().isEmpty() ? QStringLiteral("笔记")
+                                                                                    : QStringLiteral("有内容"));
+  if (AnswerPageOfType(int(paper.integer(QStringLiteral("A13")))) == kPageNone) return;
+  answers_->setOptionCount(int(paper.integer(QStringLiteral("A2_1"))));
+  answers_->restore(paper.text(QStringLiteral("E2_1")));
+}
+
+void TFrmExam::ShowStem(const QString& id) {
+  try {
+    dm_.cn1query_nr.close();
+    dm_.cn1query_nr.setSql(QStringLiteral("select * from tab_exer where A1=:A1"));
+    dm_.cn1query_nr.setParameter(QStringLiteral("A1"), id);
+    dm_.cn1query_nr.open();
+    if (dm_.cn1query_nr.isEmpty()) {
+      view_->clearStems();
+      ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("找不到该试题！"), 1, 2);
+      return;
+    }
+    const QByteArray own = dm_.cn1query_nr.field(QStringLiteral("A15")).toByteArray();
+    if (!id.contains(QLatin1Char('-'))) return view_->showStem(own);
+    dm_.Cn1Query2.close();
+    dm_.Cn1Query2.setSql(QStringLiteral("select * from tab_title where A1=:A1"));
+    dm_.Cn1Query2.setParameter(QStringLiteral("A1"), id.left(16));
+    dm_.Cn1Query2.open();
+    view_->showComposite(dm_.Cn1Query2.isEmpty() ? QByteArray() : dm_.Cn1Query2.field(QStringLiteral("A15")).toByteArray(),
+                         own);
+  } catch (const std::exception&) {
+    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("无法打开试题！"), 1, 2);
+  }
+}
+
+void TFrmExam::RecordExamAnswer(int question, bool keepPicture) {
+  if (question < 1 || question > questionCount()) return;
+  Dataset& paper = dm_.Cn1Query_exam;
+  paper.setRecNo(question);
+  const bool answered = RecordPaperAnswer(dm_, paper, answers_->answerText());
+  if (!keepPicture) setFace(question, answered ? QStringLiteral("over") : QStringLiteral("up"));
+}
+
+int TFrmExam::unansweredCount() const {
+  return dm_.ADOCn1.select(QStringLiteral("select A1 from ") + tableName_ +
+                           QStringLiteral(" where E2_1 = '' or E2_1 is null"))
+      .rows.size();
+}
+
+qint64 TFrmExam::elapsedSeconds() const {
+  const qint64 running = runningSince_ < 0 ? 0 : AppClock::now().toSecsSinceEpoch() - runningSince_;
+  return accumulated_ + std::max<qint64>(0, running);
+}
+
+void TFrmExam::startClock() {
+  runningSince_ = AppClock::now().toSecsSinceEpoch();
+  tick_->start();
+}
+
+void TFrmExam::stopClock() {
+  accumulated_ = elapsedSeconds();
+  runningSince_ = -1;
+  tick_->stop();
+}
+
+QString TFrmExam::clockText() const { return clock_->text(); }
+
+void TFrmExam::ClockTick() {
+  const qint64 elapsed = elapsedSeconds();
+  clock_->setText(FormatElapsed(elapsed));
+  if (reviewing() || runningSince_ < 0) return;
+  dm_.Cn1Table_plan.open();
+  dm_.Cn1Table_plan.first();
+  if (elapsed >= dm_.Cn1Table_plan.integer(QStringLiteral("ExamTime"))) timeUp();
+}
+
+void TFrmExam::timeUp() {
+  stopClock();
+  const qint64 elapsed = elapsedSeconds();
+  RecordExamAnswer(current_, true);
+  const int unanswered = unansweredCount();
+  ModalResponder::messageBox(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("很遗憾，考试时间到了！"),
+                             QMessageBox::Ok, this);
+  try {
+    if (unanswered < kDroppedWhenUnanswered) {
+      GradePaper(elapsed);
+    } else {
+      DropPaper(dm_, tableName_);
+      leave();
+    }
+  } catch (const std::exception&) {
+    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("发生错误！"), 1, 2);
+  }
+}
+
+void TFrmExam::SubmitPaper() {
+  if (reviewing()) {
+    if (belowPassMark_) DropPaper(dm_, tableName_);
+    return leave();
+  }
+  stopClock();
+  const qint64 elapsed = elapsedSeconds();
+  RecordExamAnswer(current_, true);
+  const int unanswered = unansweredCount();
+  const int threshold = AppState::currentPaperNo == 4 ? 10 : 37;
+  if (unanswered >= threshold) {
+    DropPaper(dm_, tableName_);
+    return leave();
+  }
+  const QString text = unanswered == 0 ? QStringLiteral("恭喜你已经做完试卷，确定要交卷吗？")
+                                       : QStringLiteral("你还有%1道题未做，确定要交卷吗？").arg(unanswered);
+  switch (ShowMessageDialog(QStringLiteral("提示"), text, 2, 0, QStringLiteral("Exam"))) {
+    case 1:
+      try {
+        GradePaper(elapsed);
+      } catch (const std::exception&) {
+        HideProgress();
+        ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("发生错误！"), 1, 2);
+      }
+      return;
+    case 2:
+      DropPaper(dm_, tableName_);
+      if (unanswered < kStudyTimeLoggedBelow) dm_.RecordStudyTime(FormatElapsed(elapsed));
+      return leave();
+    default:
+      startClock();
+  }
+}
+
+void TFrmExam::GradePaper(qint64 elapsed) {
+  ShowProgress(QStringLiteral("正在判卷..."));
+  mode_ = QStringLiteral("old");
+  timeUsed_ = FormatElapsed(elapsed);
+  score_ = GradeScore(dm_, tableName_, AppState::currentPaperNo);
+  dm_.Cn1Table_plan.open();
+  dm_.Cn1Table_plan.first();
+  belowPassMark_ = dm_.Cn1Table_plan.integer(QStringLiteral("LeastMark")) > score_;
+  dm_.ADOCn1.exec(QStringLiteral("update tab_cj set A6=?, D2=? where A1=?"), {score_, timeUsed_, tableName_});
+  if (dm_.Cn1Table_cj.active()) dm_.Cn1Table_cj.requery();
+  dm_.RecordStudyTime(timeUsed_);
+  graded_ = true;
+  OpenPaper();
+  HideProgress();
+  FormShow();
+}
+
+void TFrmExam::togglePause() {
+  paused_ = !paused_;
+  QPushButton* pause = Button(this, "pause");
+  static const char* const kHeld[] = {"submit", "note", "close"};
+  if (paused_) {
+    stopClock();
+    pause->setText(QStringLiteral("继续考试"));
+    pause->setProperty("previousEnabled", Button(this, "previous")->isEnabled());
+    pause->setProperty("nextEnabled", Button(this, "next")->isEnabled());
+    for (const char* name : kHeld) Button(this, name)->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{answers_, navigator_, Button(this, "previous"), Button(this, "next")})
+      w->setEnabled(false);
+    pauseText_->setGeometry(0, pauseOverlay_->height(), pauseOverlay_->width(), pauseText_->sizeHint().height());
+    pauseOverlay_->raise();
+    pauseOverlay_->show();
+    scroll_->start();
+    return;
+  }
+  pause->setText(QStringLiteral("暂停考试"));
+  startClock();
+  for (const char* name : kHeld) Button(this, name)->setEnabled(true);
+  answers_->setEnabled(true);
+  navigator_->setEnabled(true);
+  Button(this, "previous")->setEnabled(pause->property("previousEnabled").toBool());
+  Button(this, "next")->setEnabled(pause->property("nextEnabled").toBool());
+  scroll_->stop();
+  pauseOverlay_->hide();
+}
+
+void TFrmExam::toggleAnswerPanel() {
+  QPushButton* answer = Button(this, "answer");
+  if (answer->text() == QStringLiteral("答案")) {
+    answer->setText(QStringLiteral("返回"));
+    view_->slideInPanel(
+        AnswerPanelOf(answers_->page(), answers_->answerText(), dm_.Cn1Query_exam.text(QStringLiteral("A2"))));
+  } else {
+    answer->setText(QStringLiteral("答案"));
+    view_->slideOutPanel();
+  }
+}
+
+void TFrmExam::toggleVoid() {
+  Dataset& paper = dm_.Cn1Query_exam;
+  if (!reviewing() || paper.isEmpty() || current_ < 1) return;
+  paper.setRecNo(current_);
+  const QString id = paper.text(QStringLiteral("A1"));
+  Dataset& bank = dm_.ADOQuery3;
+  bank.setSql(QStringLiteral("select * from tab_answ where a1=") + QuoteSqlText(id));
+  bank.open();
+  QPushButton* toggle = Button(this, "void");
+  const bool voiding = toggle->text() == QStringLiteral("本题作废");
+  paper.setField(QStringLiteral("F1"), voiding ? 1 : 0);
+  paper.setField(QStringLiteral("E2"), voiding ? QStringLiteral("zero") : QString());
+  paper.post();
+  if (!bank.isEmpty()) {
+    bank.setField(QStringLiteral("F1"), voiding ? 1 : 0);
+    if (voiding) bank.setField(QStringLiteral("E2"), QStringLiteral("zero"));
+    bank.post();
+  }
+  bank.close();
+  statusLine_->setText(voiding ? QStringLiteral("本题已被您作废！") : QStringLiteral("本题曾被作废，现已被您取消！"));
+  toggle->setText(voiding ? QStringLiteral("取消作废") : QStringLiteral("本题作废"));
+}
+
+void TFrmExam::editNote() {
+  if (current_ < 1) return;
+  dm_.Cn1Query_exam.setRecNo(current_);
+  EditNote(dm_.Cn1Query_exam, QStringLiteral("A14"), this);
+  Button(this, "note")->setText(AppState::noteFilled == 1 ? QStringLiteral("有内容") : QStringLiteral("笔记"));
+}
+
+void TFrmExam::showAnalysis() {
+  if (current_ < 1) return;
+  dm_.Cn1Query_exam.setRecNo(current_);
+  ShowAnalysis(dm_.Cn1Query_exam, QStringLiteral("jx"), this);
+}
+
+void TFrmExam::showSettings() {
+  TFrmConfig config(dm_, TFrmConfig::Mode::Music, this);
+  ModalResponder::exec(&config, {QStringLiteral("screen"), config.windowTitle(), QStringLiteral("music"), {}});
+}
+
+void TFrmExam::keyPressEvent(QKeyEvent* event) {
+  const int page = answers_->page();
+  if (paused_ || reviewing() || (page != kPageSingle && page != kPageMultiple)) return QDialog::keyPressEvent(event);
+  const int key = event->key();
+  if (key == Qt::Key_Backspace && Button(this, "previous")->isEnabled()) {
+    showQuestionNumber(current_ - 1);
+  } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Button(this, "next")->isEnabled()) {
+    showQuestionNumber(current_ + 1);
+  } else if (key >= Qt::Key_A && key <= Qt::Key_F) {
+    answers_->pressOption(key - Qt::Key_A);
+  } else if (key != Qt::Key_Escape && key != Qt::Key_Return && key != Qt::Key_Enter) {
+    QDialog::keyPressEvent(event);
+  }
+}
+
+void TFrmExam::leave() {
+  closing_ = true;
+  close();
+}
+
+void TFrmExam::closeEvent(QCloseEvent* event) {
+  SetBusyCursor(true);
+  stopClock();
+  scroll_->stop();
+  for (Dataset* handle : {&dm_.Cn1Query1, &dm_.Cn1Query2, &dm_.Cn1Query_tm, &dm_.Cn1Table_cj, &dm_.Cn1Table_tx,
+                          &dm_.Cn1Query_exam, &dm_.Cn1Table_fgmc})
+    handle->close();
+  SetBusyCursor(false);
+  QDialog::closeEvent(event);
+}

@@ -1,0 +1,159 @@
+#include "exam/exam_settings_window.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <stdexcept>
+
+#include "exam/paper_assembly.h"
+#include "shell/app_state.h"
+#include "store/data_module.h"
+#include "toolkit/fonts.h"
+#include "toolkit/modal_responder.h"
+
+namespace {
+
+const QSize kWindowSize(360, 159);
+
+int WholeNumber(const QLineEdit* box) {
+  bool read = false;
+  const int value = box->text().toInt(&read);
+  // An empty box is no setting, not a 0.
+  if (!read) throw std::invalid_argument("not a whole number");
+  return value;
+}
+
+}  // namespace
+
+TFrmEset::TFrmEset(TDM1& dm, QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
+  setObjectName(QStringLiteral("TFrmEset"));
+  setWindowTitle(QStringLiteral("考试设置"));
+  setAccessibleName(windowTitle());
+  setFont(SongFont(14));
+  setFixedSize(kWindowSize);
+  background_ = QPixmap(AppState::programDir + QStringLiteral("pic/eset_back.png"));
+
+  keepCheck_ = addCheck(QStringLiteral("保留试卷最低分数"), QStringLiteral("keepCheck"), {22, 50, 184, 24});
+  passMark_ = addNumberBox(QStringLiteral("保留试卷最低分数"), QStringLiteral("passMark"),
+                           QStringLiteral("与试卷总分数相关"), {214, 50, 60, 24});
+  timeCheck_ = addCheck(QStringLiteral("模拟考试答题时间"), QStringLiteral("timeCheck"), {22, 86, 184, 24});
+  minutes_ = addNumberBox(QStringLiteral("模拟考试答题时间"), QStringLiteral("examMinutes"),
+                          QStringLiteral("（单位：分钟）"), {214, 86, 60, 24});
+  defaults_ = addButton(QStringLiteral("默认"), QStringLiteral("defaultsButton"),
+                        QStringLiteral("先选择要恢复默认值的项"), {176, 122, 80, 26});
+  close_ = addButton(QStringLiteral("关闭"), QStringLiteral("closeButton"), QStringLiteral("保存后退出本界面"),
+                     {264, 122, 80, 26});
+  defaults_->setEnabled(false);
+
+  connect(keepCheck_, &QCheckBox::toggled, this, &TFrmEset::checkedChanged);
+  connect(timeCheck_, &QCheckBox::toggled, this, &TFrmEset::checkedChanged);
+  connect(passMark_, &QLineEdit::textChanged, this, &TFrmEset::passMarkChanged);
+  connect(defaults_, &QPushButton::clicked, this, &TFrmEset::restoreDefaults);
+  connect(close_, &QPushButton::clicked, this, &TFrmEset::saveAndClose);
+}
+
+TFrmEset::~TFrmEset() = default;
+
+QCheckBox* TFrmEset::addCheck(const QString& caption, const QString& name, const QRect& at) {
+  auto* box = new QCheckBox(caption, this);
+  box->setObjectName(name);
+  box->setAccessibleName(caption);
+  box->setGeometry(at);
+  box->setStyleSheet(QStringLiteral("QCheckBox { color: #1d3d66; background: transparent; }"));
+  return box;
+}
+
+QLineEdit* TFrmEset::addNumberBox(const QString& caption, const QString& name, const QString& tip, const QRect& at) {
+  auto* box = new QLineEdit(this);
+  box->setObjectName(name);
+  box->setAccessibleName(caption);
+  box->setToolTip(tip);
+  box->setGeometry(at);
+  box->setMaxLength(3);
+  box->setValidator(new QIntValidator(0, 999, box));
+  box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return box;
+}
+
+QPushButton* TFrmEset::addButton(const QString& caption, const QString& name, const QString& tip, const QRect& at) {
+  auto* button = new QPushButton(caption, this);
+  button->setObjectName(name);
+  button->setAccessibleName(caption);
+  button->setToolTip(tip);
+  button->setGeometry(at);
+  button->setCursor(Qt::PointingHandCursor);
+  return button;
+}
+
+void TFrmEset::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(232, 240, 250));
+  if (!background_.isNull()) p.drawPixmap(rect(), background_);
+}
+
+void TFrmEset::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TFrmEset::FormShow() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
+  Dataset& plan = dm_.Cn1Table_plan;
+  plan.open();
+  plan.first();
+  if (plan.recNo() == 0) return;
+  passMark_->setText(plan.text(QStringLiteral("LeastMark")));
+  minutes_->setText(QString::number(plan.integer(QStringLiteral("ExamTime")) / 60));
+}
+
+void TFrmEset::checkedChanged() { defaults_->setEnabled(keepCheck_->isChecked() || timeCheck_->isChecked()); }
+
+void TFrmEset::restoreDefaults() {
+  if (keepCheck_->isChecked()) passMark_->setText(QString::number(TotalPoints(dm_) / 2));
+  if (timeCheck_->isChecked()) minutes_->setText(QString::number(kDefaultMinutes));
+}
+
+void TFrmEset::passMarkChanged() {
+  // Setting the text runs this again with the corrected value.
+  if (passMark_->text().isEmpty()) {
+    passMark_->setText(QStringLiteral("0"));
+    return;
+  }
+  const int total = TotalPoints(dm_);
+  if (passMark_->text().toInt() <= total) return;
+  ModalResponder::messageBox(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("最低分数不能超过总分数！"),
+                             QMessageBox::Ok, this);
+  passMark_->setText(QString::number(total));
+  passMark_->setFocus();
+}
+
+void TFrmEset::store() {
+  const int mark = WholeNumber(passMark_);
+  const int minutes = WholeNumber(minutes_);
+  Dataset& plan = dm_.Cn1Table_plan;
+  plan.first();
+  plan.setField(QStringLiteral("LeastMark"), mark);
+  plan.setField(QStringLiteral("ExamTime"), minutes * 60);
+  plan.post();
+}
+
+void TFrmEset::saveAndClose() {
+  try {
+    store();
+  } catch (const std::exception&) {
+    ModalResponder::messageBox(QMessageBox::Critical, QStringLiteral("警告"), QStringLiteral("保存设置失败！"),
+                               QMessageBox::Ok, this);
+  }
+  close();
+}
+
+void TFrmEset::done(int result) {
+  // Closes the plan however the window goes; an edit not posted is dropped.
+  dm_.Cn1Table_plan.close();
+  QDialog::done(result);
+}

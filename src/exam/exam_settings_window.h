@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+#include <QPixmap>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class TDM1;
+
+// 考试设置: the least score a kept paper needs and the time of a mock exam, stored
+// in the plan; "默认" puts back the defaults of the checked items.
+class TFrmEset : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kDefaultMinutes = 120;
+
+  explicit TFrmEset(TDM1& dm, QWidget* parent = nullptr);
+  ~TFrmEset() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void done(int result) override;
+
+ private:
+  void FormShow();
+  void checkedChanged();
+  void restoreDefaults();
+  void passMarkChanged();
+  void saveAndClose();
+  void store();
+  QCheckBox* addCheck(const QString& caption, const QString& name, const QRect& at);
+  QLineEdit* addNumberBox(const QString& caption, const QString& name, const QString& tip, const QRect& at);
+  QPushButton* addButton(const QString& caption, const QString& name, const QString& tip, const QRect& at);
+
+  TDM1& dm_;
+  QPixmap background_;
+  QCheckBox* keepCheck_;
+  QLineEdit* passMark_;
+  QCheckBox* timeCheck_;
+  QLineEdit* minutes_;
+  QPushButton* defaults_;
+  QPushButton* close_;
+};

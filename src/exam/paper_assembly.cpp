@@ -1,0 +1,211 @@
+#include "exam/paper_assembly.h"
+
+#include <QRandomGenerator>
+#include <numeric>
+#include <QRegularExpression>
+
+#include "exam/paper_catalog.h"
+#include "shell/app_state.h"
+#include "store/codes.h"
+#include "store/data_module.h"
+#include "store/schema.h"
+
+namespace {
+
+const QString kPaperPrefix = QStringLiteral("tab_exam");
+
+int PaperTableNumber(const QString& name) {
+  const QString trimmed = name.trimmed();
+  return IsPaperTableName(trimmed) ? trimmed.mid(kPaperPrefix.size()).toInt() : -1;
+}
+
+void RequirePaperTableName(const QString& name) {
+  if (!IsPaperTableName(name)) throw PaperError(QStringLiteral("无法打开试卷！"));
+}
+
+void RefreshArchive(TDM1& dm) {
+  if (dm.Cn1Table_cj.active()) dm.Cn1Table_cj.requery();
+}
+
+}  // namespace
+
+bool IsPaperTableName(const QString& name) {
+  static const QRegularExpression pattern(QStringLiteral("^tab_exam[0-9]{1,9}$"));
+  return pattern.match(name).hasMatch();
+}
+
+QString PaperTableStatement(const QString& tableName) {
+  return QStringLiteral("CREATE TABLE ") + tableName +
+         QStringLiteral(" (A1 TEXT(20) NOT NULL PRIMARY KEY,A2 TEXT(100),A2_1 SMALLINT,") +
+         QStringLiteral("K3 TEXT(12),K4 TEXT(12),K5 TEXT(12),K6 TEXT(12),K7 TEXT(12),K8 TEXT(12),K9 TEXT(12),"
+                        "K10 TEXT(12),K11 TEXT(12),K12 TEXT(12)") +
+         QStringLiteral(",A10 TEXT(6),A13 SMALLINT,A14 MEMO,E1 DATETIME,E2 TEXT(100),") +
+         QStringLiteral("E2_1 TEXT(100),E3 SMALLINT,E4 SMALLINT,jx IMAGE,csbs TEXT(2),") + QStringLiteral("F1 SMALLINT)");
+}
+
+PaperNumbering NextPaperNumbering(TDM1& dm, int paperNo, const QDate& today) {
+  PaperNumbering numbering;
+  const QueryResult archive = dm.ADOCn1.select(QStringLiteral("select A1, A3_1 from tab_cj order by A3_1 desc"));
+  if (!archive.rows.isEmpty()) numbering.sequence = archive.rows.first().at(1).toInt() + 1;
+  int newest = 0;
+  // Rows whose table name the program did not make are passed over.
+  for (const QVariantList& row : archive.rows) {
+    const int number = PaperTableNumber(row.at(0).toString());
+    if (number >= 0) {
+      newest = number;
+      break;
+    }
+  }
+  numbering.tableName = kPaperPrefix + QString::number(newest + 1);
+  numbering.paperName = today.toString(QStringLiteral("yyyy年MM月dd日")) + PaperTitle(paperNo) + QLatin1Char('[') +
+                        QString::number(numbering.sequence) + QLatin1Char(']');
+  return numbering;
+}
+
+PaperNumbering AppendArchiveRow(TDM1& dm, int paperNo, const QDate& today) {
+  const PaperNumbering numbering = NextPaperNumbering(dm, paperNo, today);
+  Dataset& archive = dm.Cn1Table_cj;
+  archive.open();
+  archive.append();
+  archive.setField(QStringLiteral("A1"), numbering.tableName);
+  archive.setField(QStringLiteral("A3"), numbering.paperName);
+  archive.setField(QStringLiteral("A3_1"), numbering.sequence);
+  archive.setField(QStringLiteral("D1"), BankDateValue(today));
+  archive.post();
+  return numbering;
+}
+
+void CreatePaperTable(TDM1& dm, const PaperNumbering& numbering) {
+  RequirePaperTableName(numbering.tableName);
+  try {
+    // A leftover table of this name goes, with older archive rows naming it; the
+    // row just appended stays.
+    if (dm.ADOCn1.tableExists(numbering.tableName)) {
+      dm.ADOCn1.exec(QStringLiteral("drop table ") + QuoteSqlIdentifier(numbering.tableName));
+      dm.ADOCn1.exec(QStringLiteral("delete from tab_cj where A1=? and A3_1<>?"),
+                     {numbering.tableName, numbering.sequence});
+      RefreshArchive(dm);
+    }
+    dm.ADOCn1.exec(PaperTableStatement(numbering.tableName));
+  } catch (const SqlError&) {
+    throw PaperError(QStringLiteral("建立数据表时发生错误！"));
+  }
+}
+
+void DropPaper(TDM1& dm, const QString& tableName) {
+  try {
+    if (!IsPaperTableName(tableName) || !dm.ADOCn1.tableExists(tableName)) return;
+    if (dm.Cn1Query_exam.active() && dm.Cn1Query_exam.sql().contains(tableName)) dm.Cn1Query_exam.close();
+    dm.ADOCn1.exec(QStringLiteral("drop table ") + QuoteSqlIdentifier(tableName));
+    dm.ADOCn1.exec(QStringLiteral("delete from tab_cj where rowid = (select min(rowid) from tab_cj where A1=?)"),
+                   {tableName});
+    RefreshArchive(dm);
+  } catch (const std::exception&) {
+    // Dropping reports nothing to its callers.
+  }
+}
+
+int TotalPoints(TDM1& dm) {
+  dm.Cn1Table_tx.open();
+  auto types = dm.Cn1Table_tx.clone();
+  int total = 0;
+  for (types->first(); !types->eof(); types->next())
+    total += int(types->integer(QStringLiteral("B2")) * types->integer(QStringLiteral("B3")));
+  return total;
+}
+
+namespace {
+
+QRandomGenerator& DrawRandom() {
+  static QRandomGenerator generator(QRandomGenerator::global()->generate());
+  return generator;
+}
+
+}  // namespace
+
+QString DrawGroup(TDM1& dm, int typeCode, int count, const QString& subjectPrefix) {
+  Dataset& candidates = dm.Cn1Query_tm;
+  candidates.setFilter(QStringLiteral("A13=%1 and a10 like %2 and f1<>1")
+                           .arg(typeCode)
+                           .arg(QuoteSqlText(subjectPrefix + QLatin1Char('*'))));
+  candidates.setFiltered(true);
+  const int k = candidates.recordCount();
+  // Positions 1 … k in candidate order; a group with too few candidates takes them all.
+  QVector<int> positions(k);
+  std::iota(positions.begin(), positions.end(), 1);
+  const int drawn = std::min(count, k);
+  for (int i = 0; i < drawn; ++i) std::swap(positions[i], positions[i + int(DrawRandom().bounded(k - i))]);
+  QStringList picked;
+  for (int i = 0; i < drawn; ++i) {
+    candidates.setRecNo(positions[i]);
+    picked.prepend(QStringLiteral("a.A1=") + QuoteSqlText(candidates.text(QStringLiteral("A1"))));
+  }
+  return picked.isEmpty() ? QString() : QLatin1Char(' ') + picked.join(QStringLiteral(" or "));
+}
+
+void CopyDrawnQuestions(TDM1& dm, const QString& tableName, const QString& condition) {
+  if (condition.isEmpty()) return;
+  RequirePaperTableName(tableName);
+  dm.ADOCn1.exec(QStringLiteral("insert into ") + tableName +
+                 QStringLiteral("(a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,E3,E4,JX,CSBS,F1) "
+                                "Select a.a1 as a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,"
+                                "e4,b.jx as jx,a.csbs as csbs,a.f1 as f1  from tab_answ a,tab_exer b where a.a1=b.a1 "
+                                "and (") +
+                 condition + QLatin1Char(')'));
+}
+
+int DrawType(TDM1& dm, int paperNo, const QString& tableName, int typeCode) {
+  int copied = 0;
+  for (const DrawPlanGroup& group : DrawPlan()) {
+    if (group.paperNo != paperNo || group.typeCode != typeCode) continue;
+    const QString condition = DrawGroup(dm, typeCode, group.count, group.subjectPrefix);
+    CopyDrawnQuestions(dm, tableName, condition);
+    copied += dm.ADOCn1.changes() * (condition.isEmpty() ? 0 : 1);
+  }
+  return copied;
+}
+
+void DrawPaper(TDM1& dm, int paperNo, const QString& tableName) {
+  Dataset& candidates = dm.Cn1Query_tm;
+  candidates.setFiltered(false);
+  candidates.setFilter({});
+  const QString filter = SubjectFilter(paperNo);
+  if (filter.isEmpty()) return;
+  candidates.setSql(QStringLiteral("select * from tab_answ where ") + filter + QStringLiteral(" (f1 <> 1) order by E3"));
+  candidates.open();
+  if (candidates.isEmpty()) throw PaperError(QStringLiteral("没有发现题目！"));
+  try {
+    dm.OpenTypeTable(AppState::currentPaperNo);
+    auto types = dm.Cn1Table_tx.clone();
+    Transaction transaction(dm.ADOCn1);
+    for (types->first(); !types->eof(); types->next())
+      if (types->integer(QStringLiteral("B2")) > 0)
+        DrawType(dm, paperNo, tableName, int(types->integer(QStringLiteral("A1"))));
+    transaction.commit();
+  } catch (const SqlError&) {
+    throw PaperError(QStringLiteral("提取数据时发生错误！"));
+  }
+  candidates.setFiltered(false);
+  candidates.setFilter({});
+}
+
+void OpenPaperTable(TDM1& dm, const QString& tableName, bool newPaper) {
+  RequirePaperTableName(tableName);
+  try {
+    if (newPaper) dm.ADOCn1.exec(QStringLiteral("Update ") + tableName + QStringLiteral(" set E2_1= ''"));
+    dm.Cn1Query_exam.setSql(QStringLiteral("select * from ") + tableName + QStringLiteral(" order by A13,A1"));
+    dm.Cn1Query_exam.open();
+  } catch (const SqlError&) {
+    throw PaperError(QStringLiteral("无法打开试卷！"));
+  }
+  if (dm.Cn1Query_exam.isEmpty()) throw PaperError(QStringLiteral("无法打开试卷！"));
+}
+
+double GradeScore(TDM1& dm, const QString& tableName, int paperNo) {
+  RequirePaperTableName(tableName);
+  const QString types = TypeTableName(paperNo);
+  return dm.ADOCn1
+      .scalar(QStringLiteral("select sum(%2.B3) as ZFS from %1,%2 where %1.A13 = %2.A1 and %1.A2 = %1.E2_1")
+                  .arg(tableName, types))
+      .toDouble();
+}

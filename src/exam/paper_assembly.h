@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <stdexcept>
+
+class TDM1;
+
+// A step of drawing or opening a paper that failed; the message is what the
+// learner is told before the program stops.
+class PaperError : public std::runtime_error {
+ public:
+  explicit PaperError(const QString& message) : std::runtime_error(message.toStdString()) {}
+  QString message() const { return QString::fromStdString(what()); }
+};
+
+// Sequence number, table name and name of the next paper, from the archive.
+struct PaperNumbering {
+  int sequence = 1;
+  QString tableName;
+  QString paperName;
+};
+PaperNumbering NextPaperNumbering(TDM1& dm, int paperNo, const QDate& today);
+
+// True for names the program gives paper tables: "tab_exam" followed by digits.
+bool IsPaperTableName(const QString& name);
+// The statement that creates a paper table.
+QString PaperTableStatement(const QString& tableName);
+
+// Appends the archive row of the next paper; returns its numbering.
+PaperNumbering AppendArchiveRow(TDM1& dm, int paperNo, const QDate& today);
+// Creates the empty paper table; a leftover table of that name is dropped first
+// (the archive row just appended stays). Throws PaperError("建立数据表时发生错误！").
+void CreatePaperTable(TDM1& dm, const PaperNumbering& paper);
+
+// Drops a paper table and its archive row; a name that is no table of the bank
+// changes nothing. Never throws.
+void DropPaper(TDM1& dm, const QString& tableName);
+
+// Sum of B2 × B3 over the current question-type table.
+int TotalPoints(TDM1& dm);
+
+// Draws every group of the plan for a type; returns the questions copied.
+int DrawType(TDM1& dm, int paperNo, const QString& tableName, int typeCode);
+// The condition naming the questions drawn for one group (empty when none); the
+// candidate set must be open.
+QString DrawGroup(TDM1& dm, int typeCode, int count, const QString& subjectPrefix);
+void CopyDrawnQuestions(TDM1& dm, const QString& tableName, const QString& condition);
+// Draws paper n into its table: candidates, then each type with B2 > 0. Throws
+// PaperError with "没有发现题目！" or "提取数据时发生错误！".
+void DrawPaper(TDM1& dm, int paperNo, const QString& tableName);
+
+// Opens a paper on Cn1Query_exam ordered by type and id, clearing its answers when
+// it is new. Throws PaperError("无法打开试卷！") when it cannot be opened or is empty.
+void OpenPaperTable(TDM1& dm, const QString& tableName, bool newPaper);
+
+// Points of the right answers: B3 of each question whose answer equals its key.
+double GradeScore(TDM1& dm, const QString& tableName, int paperNo);
