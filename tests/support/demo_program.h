@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "store/data_module.h"
+
+// A program folder holding the demo bank built from the repository's source and the
+// pictures, for screens that need a full bank (mock papers).
+class DemoProgram {
+ public:
+  DemoProgram();
+  QString programDir() const { return dir_.path() + QLatin1Char('/'); }
+  std::unique_ptr<TDM1> open() const { return std::make_unique<TDM1>(programDir()); }
+
+ private:
+  QTemporaryDir dir_;
+};
