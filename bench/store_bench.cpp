@@ -14,6 +14,7 @@
 #include "bank_source.h"
 #include "store/codes.h"
 #include "store/data_module.h"
+#include "exam/paper_assembly.h"
 #include "practice/chapter_browser.h"
 #include "shell/app_state.h"
 #include "toolkit/clock.h"
@@ -164,7 +165,7 @@ long ResidentKiB() {
 void BM_OpenPracticeSet(benchmark::State& state) {
   TDM1 dm(BenchProgramDir());
   if (!dm.connected()) return state.SkipWithError("bank did not open");
-  AppState::practiceSql = TFrmkmmc::SelectionStatement(TFrmkmmc::Review, QStringLiteral("00")).replace(
+  AppState::practiceSql = TFrmkmmc::SelectionStatement(TFrmkmmc::Review, QStringLiteral("01")).replace(
       QStringLiteral("(E2 <> '' and E2 is not null)"), QStringLiteral("(1=1)"));
   long grown = 0;
   for (auto _ : state) {
@@ -184,7 +185,7 @@ BENCHMARK(BM_OpenPracticeSet)->Unit(benchmark::kMillisecond);
 void BM_ShowNextQuestion(benchmark::State& state) {
   TDM1 dm(BenchProgramDir());
   if (!dm.connected()) return state.SkipWithError("bank did not open");
-  dm.Cn1Query_tm.setSql(TFrmkmmc::SelectionStatement(TFrmkmmc::Review, QStringLiteral("00"))
+  dm.Cn1Query_tm.setSql(TFrmkmmc::SelectionStatement(TFrmkmmc::Review, QStringLiteral("01"))
                             .replace(QStringLiteral("(E2 <> '' and E2 is not null)"), QStringLiteral("(1=1)")));
   dm.Cn1Query_tm.open();
   RichTextView view;
@@ -199,6 +200,47 @@ void BM_ShowNextQuestion(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ShowNextQuestion)->Unit(benchmark::kMillisecond);
+
+// Mock paper 2 (100 questions): drawing into a new table, opening it, grading it.
+struct DrawnPaper {
+  QString table;
+};
+
+DrawnPaper DrawPaperTwo(TDM1& dm) {
+  AppState::currentPaperNo = 2;
+  const PaperNumbering paper = AppendArchiveRow(dm, 2, QDate(2026, 12, 12));
+  CreatePaperTable(dm, paper);
+  DrawPaper(dm, 2, paper.tableName);
+  return {paper.tableName};
+}
+
+void BM_DrawPaper(benchmark::State& state) {
+  TDM1 dm(BenchProgramDir());
+  if (!dm.connected()) return state.SkipWithError("bank did not open");
+  int drawn = 0;
+  for (auto _ : state) {
+    const DrawnPaper paper = DrawPaperTwo(dm);
+    state.PauseTiming();
+    drawn = dm.ADOCn1.scalar(QStringLiteral("select count(*) from ") + paper.table).toInt();
+    DropPaper(dm, paper.table);
+    state.ResumeTiming();
+  }
+  state.counters["questions"] = drawn;
+}
+BENCHMARK(BM_DrawPaper)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAndGradePaper(benchmark::State& state) {
+  TDM1 dm(BenchProgramDir());
+  if (!dm.connected()) return state.SkipWithError("bank did not open");
+  const DrawnPaper paper = DrawPaperTwo(dm);
+  const bool grading = state.range(0) == 1;
+  for (auto _ : state) {
+    if (grading) benchmark::DoNotOptimize(GradeScore(dm, paper.table, 2));
+    else OpenPaperTable(dm, paper.table, true);
+  }
+  DropPaper(dm, paper.table);
+}
+BENCHMARK(BM_OpenAndGradePaper)->Arg(0)->Arg(1)->ArgNames({"grade"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,7 +2,15 @@
 
 namespace {
 const QString kRowId = QStringLiteral("qv_rowid");
+
+// One index field, optionally followed by " DESC" for a descending order.
+QString OrderTerm(const QString& field) {
+  static const QString descending = QStringLiteral(" desc");
+  const QString trimmed = field.trimmed();
+  if (!trimmed.endsWith(descending, Qt::CaseInsensitive)) return QuoteSqlIdentifier(trimmed);
+  return QuoteSqlIdentifier(trimmed.chopped(descending.size()).trimmed()) + descending;
 }
+}  // namespace
 
 struct Dataset::Store {
   QVector<ColumnOrigin> columns;
@@ -119,7 +127,7 @@ void Dataset::readRows() {
     if (!indexFields_.isEmpty()) {
       QStringList order;
       for (const QString& f : indexFields_.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        order.append(QuoteSqlIdentifier(f.trimmed()));
+        order.append(OrderTerm(f));
       statement += QStringLiteral(" order by ") + order.join(QLatin1Char(','));
     }
   } else {
@@ -137,18 +145,12 @@ void Dataset::readRows() {
 void Dataset::applyFilter() {
   visible_.clear();
   visible_.reserve(store_->rows.size());
-  for (int i = 0; i < store_->rows.size(); ++i) {
-    if (filtered_ && filterExpr_) {
-      const QVariantList& row = store_->rows[i];
-      const bool pass = filterExpr_->matches([&](const QString& name) {
-        const int column = store_->columnByName.value(name.toLower(), -1);
-        if (column < 0) throw SqlError(QStringLiteral("%1: no field %2").arg(objectName(), name));
-        return row.at(column);
-      });
-      if (!pass) continue;
-    }
-    visible_.append(i);
+  const bool filtering = filtered_ && filterExpr_;
+  if (filtering) {
+    filterExpr_->bindColumns([this](const QString& name) { return store_->columnByName.value(name.toLower(), -1); });
   }
+  for (int i = 0; i < store_->rows.size(); ++i)
+    if (!filtering || filterExpr_->matchesRow(store_->rows[i])) visible_.append(i);
   Q_EMIT rowsReset();
   current_ = -1;
   moveTo(0);
@@ -423,6 +425,8 @@ void Dataset::setFilter(const QString& expression) {
   filterText_ = expression;
   filterExpr_.reset();
   if (!expression.trimmed().isEmpty()) filterExpr_.emplace(expression);
+  if (active() && filterExpr_)
+    filterExpr_->bindColumns([this](const QString& name) { return store_->columnByName.value(name.toLower(), -1); });
   if (active() && filtered_) {
     postPending();
     applyFilter();

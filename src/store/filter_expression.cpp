@@ -11,6 +11,8 @@ struct FilterExpression::Node {
   QString op;
   QVariant value;  // field name or constant
   std::vector<std::unique_ptr<Node>> children;
+  int column = -1;                        // bound field
+  std::shared_ptr<JetLikePattern> like;   // compiled constant pattern
 };
 
 namespace {
@@ -202,8 +204,21 @@ class Parser {
   size_t pos_ = 0;
 };
 
-QVariant Value(const Node& node, const FilterExpression::FieldReader& field) {
-  return node.kind == Node::Field ? field(node.value.toString()) : node.value;
+// Values are read by reference: filters run over whole data sets.
+using NodeReader = std::function<const QVariant&(const Node&)>;
+
+const QVariant& Value(const Node& node, const NodeReader& field) {
+  return node.kind == Node::Field ? field(node) : node.value;
+}
+
+void Bind(Node& node, const std::function<int(const QString&)>& columnOf) {
+  if (node.kind == Node::Field) {
+    node.column = columnOf(node.value.toString());
+    if (node.column < 0) throw SqlError(QStringLiteral("no field %1 for the filter").arg(node.value.toString()));
+  }
+  for (auto& child : node.children) Bind(*child, columnOf);
+  if (node.kind == Node::Like && node.children[1]->kind == Node::Constant)
+    node.like = std::make_shared<JetLikePattern>(node.children[1]->value.toString());
 }
 
 bool IsNumeric(const QVariant& v, double* out) {
@@ -223,7 +238,7 @@ bool IsNumeric(const QVariant& v, double* out) {
   }
 }
 
-Tri Evaluate(const Node& node, const FilterExpression::FieldReader& field) {
+Tri Evaluate(const Node& node, const NodeReader& field) {
   switch (node.kind) {
     case Node::Or: {
       const Tri a = Evaluate(*node.children[0], field), b = Evaluate(*node.children[1], field);
@@ -243,17 +258,19 @@ Tri Evaluate(const Node& node, const FilterExpression::FieldReader& field) {
     }
     case Node::IsNull:
     case Node::IsNotNull: {
-      const QVariant v = Value(*node.children[0], field);
+      const QVariant& v = Value(*node.children[0], field);
       const bool isNull = !v.isValid() || v.isNull();
       return node.kind == Node::IsNull ? isNull : !isNull;
     }
     case Node::Like: {
-      const QVariant text = Value(*node.children[0], field), pattern = Value(*node.children[1], field);
+      const QVariant& text = Value(*node.children[0], field);
+      const QVariant& pattern = Value(*node.children[1], field);
       if (text.isNull() || pattern.isNull()) return std::nullopt;
-      return JetLikeMatch(pattern.toString(), text.toString());
+      return node.like ? node.like->matches(text.toString()) : JetLikeMatch(pattern.toString(), text.toString());
     }
     case Node::Compare: {
-      const QVariant a = Value(*node.children[0], field), b = Value(*node.children[1], field);
+      const QVariant& a = Value(*node.children[0], field);
+      const QVariant& b = Value(*node.children[1], field);
       if (!a.isValid() || a.isNull() || !b.isValid() || b.isNull()) return std::nullopt;
       const int c = CompareBankValues(a, b);
       if (node.op == QLatin1String("=")) return c == 0;
@@ -284,4 +301,19 @@ FilterExpression::~FilterExpression() = default;
 FilterExpression::FilterExpression(FilterExpression&&) noexcept = default;
 FilterExpression& FilterExpression::operator=(FilterExpression&&) noexcept = default;
 
-bool FilterExpression::matches(const FieldReader& field) const { return Evaluate(*root_, field).value_or(false); }
+bool FilterExpression::matches(const FieldReader& field) const {
+  QVariant read;
+  return Evaluate(*root_, [&field, &read](const Node& n) -> const QVariant& {
+           read = field(n.value.toString());
+           return read;
+         }).value_or(false);
+}
+
+void FilterExpression::bindColumns(const std::function<int(const QString&)>& columnOf) { Bind(*root_, columnOf); }
+
+bool FilterExpression::matchesRow(const QVariantList& row) const {
+  static const QVariant missing;
+  return Evaluate(*root_, [&row](const Node& n) -> const QVariant& {
+           return n.column >= 0 && n.column < row.size() ? row.at(n.column) : missing;
+         }).value_or(false);
+}

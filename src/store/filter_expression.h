@@ -20,6 +20,10 @@ class FilterExpression {
   FilterExpression& operator=(FilterExpression&&) noexcept;
 
   bool matches(const FieldReader& field) const;
+  // Resolves field names to columns once, so rows can be matched without lookups.
+  // Throws SqlError for a name that has no column.
+  void bindColumns(const std::function<int(const QString& field)>& columnOf);
+  bool matchesRow(const QVariantList& row) const;
 
   struct Node;
 

@@ -108,7 +108,7 @@ TranslatedSql TranslateJetSql(const QString& statement,
 
 namespace {
 
-struct LikeToken {
+struct LikeTokenData {
   enum Kind { Star, AnyChar, Digit, Class, Literal } kind;
   QChar ch;
   bool negated = false;
@@ -116,6 +116,8 @@ struct LikeToken {
 };
 
 QChar Fold(QChar c) { return c.toCaseFolded(); }
+
+using LikeToken = LikeTokenData;
 
 QVector<LikeToken> ParseLikePattern(const QString& pattern) {
   QVector<LikeToken> tokens;
@@ -222,8 +224,29 @@ void SqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 }  // namespace
 
-bool JetLikeMatch(const QString& pattern, const QString& text) {
-  const QVector<LikeToken> tokens = ParseLikePattern(pattern);
+struct JetLikePattern::Token : LikeTokenData {};
+
+JetLikePattern::JetLikePattern(const QString& pattern) : tokens_(std::make_unique<QVector<Token>>()) {
+  for (const LikeTokenData& t : ParseLikePattern(pattern)) tokens_->append(Token{t});
+}
+JetLikePattern::~JetLikePattern() = default;
+JetLikePattern::JetLikePattern(JetLikePattern&&) noexcept = default;
+
+namespace {
+
+template <typename Tokens>
+bool MatchTokens(const Tokens& tokens, const QString& text);
+
+}  // namespace
+
+bool JetLikePattern::matches(const QString& text) const { return MatchTokens(*tokens_, text); }
+
+bool JetLikeMatch(const QString& pattern, const QString& text) { return JetLikePattern(pattern).matches(text); }
+
+namespace {
+
+template <typename Tokens>
+bool MatchTokens(const Tokens& tokens, const QString& text) {
   qsizetype t = 0, s = 0, starToken = -1, starText = 0;
   while (s < text.size()) {
     if (t < tokens.size() && tokens[t].kind == LikeToken::Star) {
@@ -242,6 +265,8 @@ bool JetLikeMatch(const QString& pattern, const QString& text) {
   while (t < tokens.size() && tokens[t].kind == LikeToken::Star) ++t;
   return t == tokens.size();
 }
+
+}  // namespace
 
 void RegisterJetFunctions(sqlite3* db) {
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 struct sqlite3;
 
@@ -32,3 +33,17 @@ void RegisterJetFunctions(sqlite3* db);
 
 // The dialect's "like": exposed for the in-memory filters of data sets.
 bool JetLikeMatch(const QString& pattern, const QString& text);
+
+// A "like" pattern read once and matched against many texts.
+class JetLikePattern {
+ public:
+  explicit JetLikePattern(const QString& pattern);
+  ~JetLikePattern();
+  JetLikePattern(JetLikePattern&&) noexcept;
+  bool matches(const QString& text) const;
+
+  struct Token;
+
+ private:
+  std::unique_ptr<QVector<Token>> tokens_;
+};

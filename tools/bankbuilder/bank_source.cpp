@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include "bank_writer.h"
+#include "exam/paper_catalog.h"
 #include "store/codes.h"
 #include "toolkit/rtf_codec.h"
 
@@ -247,18 +248,30 @@ void BuildSyntheticBank(const QString& outPath, const QByteArray& key, const Syn
   BankWriter writer(outPath, key);
   QRandomGenerator random(730418);
   writer.addUpgradeId(QStringLiteral("SYN-BASE"), QStringLiteral("QV-SYN"));
+  // Every type the mock papers draw, with each paper's types counted as its plan asks.
   const QList<QPair<int, QString>> types = {{11, QStringLiteral("单选题")}, {21, QStringLiteral("多选题")},
-                                            {41, QStringLiteral("判断题")}, {61, QStringLiteral("简答")}};
-  for (int n = 1; n <= 5; ++n)
-    for (const auto& [code, name] : types) writer.addType(n, {code, name, 10, 2, 1.0});
+                                            {41, QStringLiteral("判断题")}, {61, QStringLiteral("简答")},
+                                            {62, QStringLiteral("综合")},   {64, QStringLiteral("计算")},
+                                            {65, QStringLiteral("主观")},   {70, QStringLiteral("申论综述")}};
+  for (int n = 1; n <= 5; ++n) {
+    for (const auto& [code, name] : types) {
+      int count = 0;
+      for (const DrawPlanGroup& g : DrawPlan())
+        if (g.paperNo == n && g.typeCode == code) count += g.count;
+      writer.addType(n, {code, name, count, 2, 1.0});
+    }
+  }
   writer.setPlan({0, 50, 60, QDate(2027, 6, 20), 60, 9000});
 
   // Chapters: ten top headings, sections under them, leaf chapters under those.
   QStringList leaves;
   int made = 0;
   const int leavesPerSection = std::max(1, (size.chapters - 10) / 100 - 1);
-  for (int top = 1; top <= 10 && made < size.chapters; ++top) {
-    const QString topCode = QStringLiteral("%1").arg(top - 1, 2, 10, QLatin1Char('0'));
+  const QStringList subjects = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
+                                QStringLiteral("05"), QStringLiteral("06"), QStringLiteral("07"), QStringLiteral("08"),
+                                QStringLiteral("10"), QStringLiteral("11")};
+  for (int top = 1; top <= subjects.size() && made < size.chapters; ++top) {
+    const QString topCode = subjects[top - 1];
     writer.addChapter({topCode, QStringLiteral("科目%1").arg(top), {}, QStringLiteral("1"), {}});
     ++made;
     for (int section = 1; section <= 10 && made < size.chapters; ++section) {
