@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -34,6 +33,7 @@
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 #include "toolkit/screen_cursor.h"
+#include "toolkit/screen_style.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ const char* const kPauseLines[] = {
 
 }  // namespace
 
-TFrmExam::TFrmExam(TDM1& dm, QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
+TFrmExam::TFrmExam(TDM1& dm, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm), layout_(kNormalSize) {
   setObjectName(QStringLiteral("TFrmExam"));
   setFont(SongFont(14));
   faceUp_ = LoadPicture(QStringLiteral("orvoup.bmp"));
@@ -75,14 +76,9 @@ TFrmExam::TFrmExam(TDM1& dm, QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
 
 TFrmExam::~TFrmExam() = default;
 
-void TFrmExam::place(QWidget* widget, const QRect& normal) { placements_.append({widget, normal}); }
+void TFrmExam::place(QWidget* widget, const QRect& normal) { layout_.place(widget, normal); }
 
-void TFrmExam::layOut() {
-  const double sx = double(width()) / kNormalSize.width();
-  const double sy = double(height()) / kNormalSize.height();
-  for (const auto& [widget, r] : placements_)
-    widget->setGeometry(qRound(r.x() * sx), qRound(r.y() * sy), qRound(r.width() * sx), qRound(r.height() * sy));
-}
+void TFrmExam::layOut() { layout_.apply(size()); }
 
 QPushButton* TFrmExam::addButton(const QString& caption, const QString& name, const QRect& normal) {
   auto* b = new QPushButton(caption, this);
@@ -95,11 +91,7 @@ QPushButton* TFrmExam::addButton(const QString& caption, const QString& name, co
 }
 
 void TFrmExam::buildControls() {
-  setStyleSheet(QStringLiteral(
-      "QPushButton { border: 1px solid #5f82ad; border-radius: 6px; color: #13294b;"
-      " background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #ffffff, stop:1 #cfdcec); }"
-      "QPushButton:hover { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #ffffff, stop:1 #aec6e6); }"
-      "QPushButton:disabled { color: #9aa5b1; border-color: #b8c4d2; background: #e9eef4; }"));
+  setStyleSheet(ScreenButtonStyleSheet());
   heading_ = new QLabel(this);
   heading_->setObjectName(QStringLiteral("heading"));
   heading_->setFont(SongFont(18, true));
@@ -233,15 +225,7 @@ static QPushButton* Button(const QWidget* window, const char* name) {
   return window->findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
-void TFrmExam::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  QLinearGradient back(0, 0, 0, height());
-  back.setColorAt(0, QColor(236, 242, 250));
-  back.setColorAt(1, QColor(210, 224, 241));
-  p.fillRect(rect(), back);
-  p.setPen(QPen(QColor(47, 84, 130), 2));
-  p.drawRect(rect().adjusted(1, 1, -2, -2));
-}
+void TFrmExam::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 
 void TFrmExam::PreparePaper(const QString& tableName, const QString& paperName, const QString& mode, double score,
                             const QString& timeUsed) {

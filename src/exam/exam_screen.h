@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QVector>
 
+#include "toolkit/screen_style.h"
+
 class AnswerArea;
 class Dataset;
 class QAbstractButton;
@@ -97,7 +99,7 @@ class TFrmExam : public QDialog {
   qint64 runningSince_ = -1;     // clock start in seconds, −1 when stopped
   QVector<QString> faces_;       // per question
   QPixmap faceUp_, faceDown_, faceRight_, faceWrong_, faceOver_;
-  QVector<QPair<QWidget*, QRect>> placements_;
+  PlacedLayout layout_;
 
   QLabel* heading_;
   QLabel* numberLine_;

@@ -33,6 +33,7 @@
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 #include "toolkit/rich_text_view.h"
+#include "toolkit/screen_style.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ class Emblem : public QWidget {
 }  // namespace
 
 PracticeEngine::PracticeEngine(TDM1& dm, const PracticeScreenTraits& traits, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm), traits_(traits) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm), traits_(traits), layout_(traits.normalSize) {
   setObjectName(traits.objectName);
   setFont(SongFont(14));
   compact_ = AppState::screenMode == QLatin1String("800");
@@ -108,15 +109,9 @@ void PracticeEngine::loadPictures() {
   FailOnMissingPictures({&faceUp_, &faceDown_, &faceRight_, &faceWrong_});
 }
 
-void PracticeEngine::place(QWidget* widget, const QRect& normal) { placements_.append({widget, normal}); }
+void PracticeEngine::place(QWidget* widget, const QRect& normal) { layout_.place(widget, normal); }
 
-// The compact window keeps the normal arrangement, scaled to its size.
-void PracticeEngine::layOut() {
-  const double sx = double(width()) / traits_.normalSize.width();
-  const double sy = double(height()) / traits_.normalSize.height();
-  for (const auto& [widget, r] : placements_)
-    widget->setGeometry(qRound(r.x() * sx), qRound(r.y() * sy), qRound(r.width() * sx), qRound(r.height() * sy));
-}
+void PracticeEngine::layOut() { layout_.apply(size()); }
 
 void PracticeEngine::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
@@ -136,11 +131,7 @@ QPushButton* PracticeEngine::addButton(const QString& caption, const QString& na
 QPushButton* PracticeEngine::button(const QString& name) const { return findChild<QPushButton*>(name); }
 
 void PracticeEngine::buildControls() {
-  setStyleSheet(QStringLiteral(
-      "QPushButton { border: 1px solid #5f82ad; border-radius: 6px; color: #13294b;"
-      " background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #ffffff, stop:1 #cfdcec); }"
-      "QPushButton:hover { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #ffffff, stop:1 #aec6e6); }"
-      "QPushButton:disabled { color: #9aa5b1; border-color: #b8c4d2; background: #e9eef4; }"));
+  setStyleSheet(ScreenButtonStyleSheet());
   hintBoard_ = new QLabel(QStringLiteral("提示板"), this);
   hintBoard_->setObjectName(QStringLiteral("hintBoard"));
   hintBoard_->setStyleSheet(QStringLiteral("color: #7a4a00; background: #fff6df; border: 1px solid #e8c77a; padding-left: 4px;"));
@@ -268,15 +259,7 @@ void PracticeEngine::buildControls() {
 
 void PracticeEngine::openQuestionEditor() {}
 
-void PracticeEngine::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  QLinearGradient back(0, 0, 0, height());
-  back.setColorAt(0, QColor(232, 240, 250));
-  back.setColorAt(1, QColor(206, 221, 240));
-  p.fillRect(rect(), back);
-  p.setPen(QPen(QColor(47, 84, 130), 2));
-  p.drawRect(rect().adjusted(1, 1, -2, -2));
-}
+void PracticeEngine::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 
 bool PracticeEngine::OpenPracticeSet() {
   Dataset& set = questions();

@@ -5,6 +5,7 @@
 #include <QVector>
 
 #include "practice/question_board.h"
+#include "toolkit/screen_style.h"
 
 class AnswerArea;
 class Dataset;
@@ -111,7 +112,7 @@ class PracticeEngine : public QDialog {
   TDM1& dm_;
   PracticeScreenTraits traits_;
   bool compact_ = false;
-  QVector<QPair<QWidget*, QRect>> placements_;
+  PlacedLayout layout_;
 
   QuestionBoard board_;
   int current_ = 0;

@@ -1,0 +1,30 @@
+#include "toolkit/screen_style.h"
+
+#include <QPainter>
+#include <QWidget>
+
+const QString& ScreenButtonStyleSheet() {
+  static const QString style = QStringLiteral(
+      "QPushButton { border: 1px solid #5f82ad; border-radius: 6px; color: #13294b;"
+      " background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #ffffff, stop:1 #cfdcec); }"
+      "QPushButton:hover { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #ffffff, stop:1 #aec6e6); }"
+      "QPushButton:disabled { color: #9aa5b1; border-color: #b8c4d2; background: #e9eef4; }");
+  return style;
+}
+
+void PaintScreenBackground(QWidget* screen) {
+  QPainter p(screen);
+  QLinearGradient back(0, 0, 0, screen->height());
+  back.setColorAt(0, QColor(234, 241, 250));
+  back.setColorAt(1, QColor(208, 222, 240));
+  p.fillRect(screen->rect(), back);
+  p.setPen(QPen(QColor(47, 84, 130), 2));
+  p.drawRect(screen->rect().adjusted(1, 1, -2, -2));
+}
+
+void PlacedLayout::apply(const QSize& actual) const {
+  const double sx = double(actual.width()) / normalSize_.width();
+  const double sy = double(actual.height()) / normalSize_.height();
+  for (const auto& [widget, r] : placements_)
+    widget->setGeometry(qRound(r.x() * sx), qRound(r.y() * sy), qRound(r.width() * sx), qRound(r.height() * sy));
+}

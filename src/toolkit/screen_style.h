@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
+class QWidget;
+
+// The look the program's screens share: rounded light buttons and a soft blue page
+// with a navy frame.
+const QString& ScreenButtonStyleSheet();
+void PaintScreenBackground(QWidget* screen);
+
+// Controls placed at the positions of a screen's normal layout; a smaller (compact)
+// window keeps the arrangement, scaled to its size.
+class PlacedLayout {
+ public:
+  explicit PlacedLayout(const QSize& normalSize) : normalSize_(normalSize) {}
+  void place(QWidget* widget, const QRect& normal) { placements_.append({widget, normal}); }
+  void apply(const QSize& actualSize) const;
+
+ private:
+  QSize normalSize_;
+  QVector<QPair<QWidget*, QRect>> placements_;
+};
