@@ -383,7 +383,8 @@ QString TFrmExam::typeCaption(int typeCode) const {
 
 void TFrmExam::ShowAnswerWidget() {
   Dataset& paper = dm_.Cn1Query_exam;
-  dm_.OpenTypeTable(AppState::currentPaperNo);
+  // Start-up makes the number 1 when no paper was opened yet.
+  dm_.OpenTypeTable(std::max(1, AppState::currentPaperNo));
   typeLabel_->setText(typeCaption(int(paper.integer(QStringLiteral("A13")))));
   if (reviewing()) {
     Button(this, "answer")->setEnabled(!AppState::noAnswerTypes.contains(int(paper.integer(QStringLiteral("A13")))));

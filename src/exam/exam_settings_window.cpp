@@ -64,7 +64,10 @@ QCheckBox* TFrmEset::addCheck(const QString& caption, const QString& name, const
   box->setObjectName(name);
   box->setAccessibleName(caption);
   box->setGeometry(at);
-  box->setStyleSheet(QStringLiteral("QCheckBox { color: #1d3d66; background: transparent; }"));
+  // A palette, not a style sheet: a style sheet would drop the native indicator.
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::WindowText, QColor(29, 61, 102));
+  box->setPalette(palette);
   return box;
 }
 

@@ -6,7 +6,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "exam/archive_window.h"
 #include "exam/exam_screen.h"
+#include "exam/exam_settings_window.h"
 #include "exam/paper_assembly.h"
 #include "exam/paper_catalog.h"
 #include "practice/chapter_browser.h"
@@ -165,6 +167,12 @@ void TFrmStart::registerCommands() {
       mnks(paperNo);
     });
   }
+  commands_.insert(QStringLiteral("cj"), [this] {
+    OpenScreen<TFrmCheck>(Hourglass::UntilClosed, [this] { return new TFrmCheck(dm_, this); });
+  });
+  commands_.insert(QStringLiteral("szks"), [this] {
+    OpenScreen<TFrmEset>(Hourglass::UntilClosed, [this] { return new TFrmEset(dm_, this); });
+  });
   for (const char* word : {"lx", "lx2", "lx3", "lx4", "lx5"}) {
     commands_.insert(QString::fromLatin1(word), [this] {
       OpenScreen<TFrmkmmc>(Hourglass::UntilClosed, [this] { return new TFrmkmmc(dm_, this); });

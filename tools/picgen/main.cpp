@@ -1,5 +1,6 @@
 // picgen: draws the shell's dialog, progress and about pictures, the question-board
-// and type-bar key faces and the chapter browser backgrounds into a folder.
+// and type-bar key faces and the backgrounds of the chapter browser, the paper
+// archive and the exam settings into a folder.
 // Run by hand when the art changes; the PNGs and BMPs it writes are committed under pic/.
 #include <QDir>
 #include <QFont>
@@ -360,6 +361,13 @@ void DrawBoardWrong(QPainter& p) {
   });
 }
 
+// Answered, not yet graded: a warm amber face in a blue rim, with a blue rule
+// low down, clear of the number in the middle.
+void DrawBoardOver(QPainter& p) {
+  DrawKeyFace(p, kBoardKey, {QColor(255, 249, 234), QColor(246, 222, 166), QColor(64, 108, 170)}, false);
+  p.fillRect(QRectF(7, kBoardKey.height() - 5, kBoardKey.width() - 14, 2), QColor(52, 104, 178));
+}
+
 // ---------- type bar ----------
 
 const QSizeF kTypeKey(75, 24);
@@ -375,33 +383,79 @@ void DrawTypeDown(QPainter& p) {
   p.fillRect(QRectF(5, kTypeKey.height() - 3, kTypeKey.width() - 10, 1), QColor(240, 168, 40));
 }
 
-// ---------- chapter browser ----------
+// ---------- screens over a background picture ----------
 
-struct ChapterLayout {
+// A face the window covers with a transparent button.
+struct Face {
+  QRectF rect;
+  const Tone* tone;
+  const char16_t* caption;
+};
+
+// Small dark lettering the window does not draw itself (units beside boxes).
+struct Note {
+  QRectF box;
+  const char16_t* text;
+};
+
+struct ScreenArt {
+  const char16_t* title;
   QSizeF size;
   qreal stripHeight;
   int titlePixels;
   int captionPixels;
-  QRectF grid;
-  QRectF panel;
-  QRectF buttons[6];
+  QRectF grid;   // empty: no grid
+  QRectF panel;  // empty: no panel
+  QList<Face> faces;
+  qreal waveScale = 1;
+  const char16_t* panelHeading = nullptr;  // drawn in the panel's top band
+  qreal headingHeight = 0;
+  QList<Note> notes;
 };
-
-const ChapterLayout kChapterNormal{
-    {936, 603}, 60, 26, 15, {29, 101, 734, 379}, {785, 100, 130, 380},
-    {{139, 501, 84, 37}, {226, 501, 84, 37}, {312, 501, 84, 37}, {398, 501, 84, 37}, {580, 494, 86, 35},
-     {673, 494, 85, 35}}};
-
-const ChapterLayout kChapterCompact{
-    {760, 473}, 50, 22, 13, {25, 136, 596, 176}, {635, 100, 110, 270},
-    {{114, 393, 69, 31}, {185, 393, 69, 31}, {255, 393, 69, 31}, {325, 393, 69, 31}, {475, 387, 68, 29},
-     {549, 387, 69, 29}}};
 
 const Tone kTealButton{QColor(70, 196, 184), QColor(14, 112, 122), QColor(8, 80, 90)};
 const Tone kBlueButton{QColor(96, 162, 236), QColor(24, 80, 160), QColor(14, 54, 118)};
 const Tone kSlateButton{QColor(146, 166, 194), QColor(74, 96, 128), QColor(48, 66, 94)};
-// Practice modes, entry, then the two window buttons.
-const Tone* const kButtonTones[6] = {&kTealButton, &kTealButton, &kTealButton, &kBlueButton, &kSlateButton, &kSlateButton};
+// Deleting is the one act that cannot be undone, so its face is warmer.
+const Tone kRoseButton{QColor(236, 138, 124), QColor(166, 52, 46), QColor(116, 32, 30)};
+
+// Chapter browser: practice modes, entry, then the two window buttons.
+const ScreenArt kChapterNormal{u"章节练习", {936, 603}, 60, 26, 15, {29, 101, 734, 379}, {785, 100, 130, 380},
+                               {{{139, 501, 84, 37}, &kTealButton, u"练习新题"},
+                                {{226, 501, 84, 37}, &kTealButton, u"错题重做"},
+                                {{312, 501, 84, 37}, &kTealButton, u"习题重温"},
+                                {{398, 501, 84, 37}, &kBlueButton, u"试题录入"},
+                                {{580, 494, 86, 35}, &kSlateButton, u"设置"},
+                                {{673, 494, 85, 35}, &kSlateButton, u"关闭"}}};
+
+const ScreenArt kChapterCompact{u"章节练习", {760, 473}, 50, 22, 13, {25, 136, 596, 176}, {635, 100, 110, 270},
+                                {{{114, 393, 69, 31}, &kTealButton, u"练习新题"},
+                                 {{185, 393, 69, 31}, &kTealButton, u"错题重做"},
+                                 {{255, 393, 69, 31}, &kTealButton, u"习题重温"},
+                                 {{325, 393, 69, 31}, &kBlueButton, u"试题录入"},
+                                 {{475, 387, 68, 29}, &kSlateButton, u"设置"},
+                                 {{549, 387, 69, 29}, &kSlateButton, u"关闭"}}};
+
+// Paper archive: the paper actions above the window buttons, right of the grid;
+// the counters stand in the panel under its heading.
+const ScreenArt kArchiveNormal{u"查阅试卷", {934, 610}, 60, 26, 15, {29, 100, 580, 420}, {640, 100, 265, 300},
+                               {{{640, 426, 125, 38}, &kTealButton, u"查阅"},
+                                {{780, 426, 125, 38}, &kRoseButton, u"删除"},
+                                {{640, 482, 125, 38}, &kSlateButton, u"设置"},
+                                {{780, 482, 125, 38}, &kSlateButton, u"关闭"}},
+                               1, u"成绩统计", 40};
+
+const ScreenArt kArchiveCompact{u"查阅试卷", {761, 479}, 50, 22, 13, {22, 78, 466, 332}, {510, 78, 229, 222},
+                                {{{510, 330, 107, 32}, &kTealButton, u"查阅"},
+                                 {{632, 330, 107, 32}, &kRoseButton, u"删除"},
+                                 {{510, 378, 107, 32}, &kSlateButton, u"设置"},
+                                 {{632, 378, 107, 32}, &kSlateButton, u"关闭"}},
+                                1, u"成绩统计", 32};
+
+// Exam settings: the window draws its own check boxes, boxes and buttons over
+// the panel; only the units are lettered here.
+const ScreenArt kExamSettings{u"考试设置", {360, 159}, 32, 17, 13, {}, {12, 42, 336, 74}, {}, 0.5, nullptr, 0,
+                              {{{280, 50, 60, 24}, u"分"}, {{280, 86, 60, 24}, u"分钟"}}};
 
 void DrawGlossyButton(QPainter& p, QRectF rect, const Tone& tone) {
   const qreal radius = rect.height() * 0.22;
@@ -441,8 +495,8 @@ void DrawGlossyButton(QPainter& p, QRectF rect, const Tone& tone) {
   p.drawPath(shape);
 }
 
-void DrawTitleStrip(QPainter& p, const ChapterLayout& layout) {
-  const QRectF strip(0, 0, layout.size.width(), layout.stripHeight);
+void DrawTitleStrip(QPainter& p, const ScreenArt& art) {
+  const QRectF strip(0, 0, art.size.width(), art.stripHeight);
   QLinearGradient across(0, 0, strip.width(), 0);
   across.setColorAt(0, QColor(10, 27, 49));
   across.setColorAt(0.45, QColor(15, 51, 84));
@@ -496,11 +550,8 @@ void DrawTitleStrip(QPainter& p, const ChapterLayout& layout) {
   p.fillRect(QRectF(0, strip.bottom() + 2, strip.width(), 1), QColor(10, 27, 49, 60));
 }
 
-void DrawChapterBack(QPainter& p, const ChapterLayout& layout) {
-  const QRectF area(QPointF(0, 0), layout.size);
-  p.fillRect(area, Vertical(area.height(), {{0, QColor(250, 252, 255)}, {0.7, QColor(236, 243, 250)}, {1, QColor(222, 233, 245)}}));
-
-  // Calm waves along the bottom, as on the about box.
+// Calm waves along the bottom, as on the about box.
+void DrawWaves(QPainter& p, const QRectF& area, qreal scale) {
   const qreal w = area.width();
   const qreal h = area.height();
   const auto wave = [&](qreal base, qreal lift, QColor colour) {
@@ -511,20 +562,22 @@ void DrawChapterBack(QPainter& p, const ChapterLayout& layout) {
     path.closeSubpath();
     p.fillPath(path, colour);
   };
-  wave(h - 34, 14, QColor(99, 174, 242, 40));
-  wave(h - 20, 10, QColor(60, 201, 185, 50));
+  wave(h - 34 * scale, 14 * scale, QColor(99, 174, 242, 40));
+  wave(h - 20 * scale, 10 * scale, QColor(60, 201, 185, 50));
+}
 
-  DrawTitleStrip(p, layout);
-
-  // The grid's bed: white, pressed in, so the grid reads as set into the page.
-  const QRectF bed = layout.grid.adjusted(-2, -2, 2, 2);
+// The grid's bed: white, pressed in, so the grid reads as set into the page.
+void DrawGridBed(QPainter& p, const QRectF& grid) {
+  const QRectF bed = grid.adjusted(-2, -2, 2, 2);
   p.fillRect(bed.adjusted(-2, -2, 2, 2), QColor(255, 255, 255, 140));
   Bevel(p, bed, QColor(132, 154, 182), QColor(246, 250, 255), 1);
   Bevel(p, bed.adjusted(1, 1, -1, -1), QColor(186, 202, 222), QColor(226, 234, 244), 1);
-  p.fillRect(layout.grid, Qt::white);
+  p.fillRect(grid, Qt::white);
+}
 
-  // Side panel behind the counters.
-  const QRectF panel = layout.panel;
+// A raised card with the product's colour bar along its top; a heading band,
+// when there is one, ends in a faint rule.
+void DrawPanel(QPainter& p, const QRectF& panel, qreal headingHeight) {
   QPainterPath card;
   card.addRoundedRect(panel.adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
   p.save();
@@ -543,11 +596,26 @@ void DrawChapterBack(QPainter& p, const ChapterLayout& layout) {
   accent.setColorAt(1, QColor(246, 181, 67));
   p.fillRect(QRectF(panel.left(), panel.top(), panel.width(), 4), accent);
   p.restore();
+  if (headingHeight > 0) {
+    QLinearGradient rule(panel.left(), 0, panel.right(), 0);
+    rule.setColorAt(0, QColor(150, 176, 204, 0));
+    rule.setColorAt(0.5, QColor(150, 176, 204, 220));
+    rule.setColorAt(1, QColor(150, 176, 204, 0));
+    p.fillRect(QRectF(panel.left() + 10, panel.top() + headingHeight, panel.width() - 20, 1), rule);
+  }
   p.setPen(QPen(QColor(150, 176, 204), 1));
   p.setBrush(Qt::NoBrush);
   p.drawPath(card);
+}
 
-  for (int i = 0; i < 6; ++i) DrawGlossyButton(p, layout.buttons[i], *kButtonTones[i]);
+void DrawScreenBack(QPainter& p, const ScreenArt& art) {
+  const QRectF area(QPointF(0, 0), art.size);
+  p.fillRect(area, Vertical(area.height(), {{0, QColor(250, 252, 255)}, {0.7, QColor(236, 243, 250)}, {1, QColor(222, 233, 245)}}));
+  DrawWaves(p, area, art.waveScale);
+  DrawTitleStrip(p, art);
+  if (!art.grid.isEmpty()) DrawGridBed(p, art.grid);
+  if (!art.panel.isEmpty()) DrawPanel(p, art.panel, art.headingHeight);
+  for (const Face& face : art.faces) DrawGlossyButton(p, face.rect, *face.tone);
 
   // Borderless window: a navy edge keeps it apart from whatever lies behind.
   Bevel(p, area, QColor(10, 27, 49), QColor(10, 27, 49), 1);
@@ -556,23 +624,34 @@ void DrawChapterBack(QPainter& p, const ChapterLayout& layout) {
 
 // Lettering goes on after the shrink, at final size, so the glyphs stay hinted
 // and crisp instead of thinning out in the average.
-void DrawChapterText(QPainter& p, const ChapterLayout& layout) {
-  QFont title = Song(layout.titlePixels);
-  title.setLetterSpacing(QFont::AbsoluteSpacing, qRound(layout.titlePixels * 0.18));
-  const qreal strip = layout.stripHeight;
-  const QRectF textBox(strip * 1.15, 0, layout.size.width() / 2, strip);
-  ShadowedText(p, textBox, QStringLiteral("章节练习"), title, QColor(234, 242, 251), QColor(6, 18, 31),
+void DrawScreenText(QPainter& p, const ScreenArt& art) {
+  QFont title = Song(art.titlePixels);
+  title.setLetterSpacing(QFont::AbsoluteSpacing, qRound(art.titlePixels * 0.18));
+  const qreal strip = art.stripHeight;
+  const QRectF textBox(strip * 1.15, 0, art.size.width() / 2, strip);
+  ShadowedText(p, textBox, QString::fromUtf16(art.title), title, QColor(234, 242, 251), QColor(6, 18, 31),
                Qt::AlignLeft | Qt::AlignVCenter);
-  const char16_t* captions[] = {u"练习新题", u"错题重做", u"习题重温", u"试题录入", u"设置", u"关闭"};
-  for (int i = 0; i < 6; ++i)
-    ShadowedText(p, layout.buttons[i], QString::fromUtf16(captions[i]), Song(layout.captionPixels), Qt::white,
-                 kButtonTones[i]->border.darker(150));
+  for (const Face& face : art.faces)
+    ShadowedText(p, face.rect, QString::fromUtf16(face.caption), Song(art.captionPixels), Qt::white,
+                 face.tone->border.darker(150));
+  if (art.panelHeading) {
+    const QRectF band(art.panel.left(), art.panel.top() + 4, art.panel.width(), art.headingHeight - 4);
+    ShadowedText(p, band, QString::fromUtf16(art.panelHeading), Song(art.captionPixels + 1), QColor(29, 61, 102),
+                 QColor(255, 255, 255));
+  }
+  for (const Note& note : art.notes) {
+    p.setFont(Song(art.captionPixels));
+    p.setPen(QColor(29, 61, 102));
+    p.drawText(note.box, Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf16(note.text));
+  }
 }
 
-void DrawChapterNormal(QPainter& p) { DrawChapterBack(p, kChapterNormal); }
-void DrawChapterCompact(QPainter& p) { DrawChapterBack(p, kChapterCompact); }
-void DrawChapterNormalText(QPainter& p) { DrawChapterText(p, kChapterNormal); }
-void DrawChapterCompactText(QPainter& p) { DrawChapterText(p, kChapterCompact); }
+Drawing Back(const ScreenArt& art) {
+  return [&art](QPainter& p) { DrawScreenBack(p, art); };
+}
+Drawing Lettering(const ScreenArt& art) {
+  return [&art](QPainter& p) { DrawScreenText(p, art); };
+}
 
 struct Picture {
   const char* file;
@@ -597,8 +676,12 @@ const Picture kPictures[] = {
     {"orvono.bmp", {30, 26}, DrawBoardWrong, false},
     {"orvotxup.bmp", {75, 24}, DrawTypeUp, false},
     {"orvotxdw.bmp", {75, 24}, DrawTypeDown, false},
-    {"kmmc_back.png", {936, 603}, DrawChapterNormal, false, DrawChapterNormalText},
-    {"kmmc_back800.png", {760, 473}, DrawChapterCompact, false, DrawChapterCompactText},
+    {"orvoover.bmp", {30, 26}, DrawBoardOver, false},
+    {"kmmc_back.png", {936, 603}, Back(kChapterNormal), false, Lettering(kChapterNormal)},
+    {"kmmc_back800.png", {760, 473}, Back(kChapterCompact), false, Lettering(kChapterCompact)},
+    {"check_back.png", {934, 610}, Back(kArchiveNormal), false, Lettering(kArchiveNormal)},
+    {"check_back800.png", {761, 479}, Back(kArchiveCompact), false, Lettering(kArchiveCompact)},
+    {"eset_back.png", {360, 159}, Back(kExamSettings), false, Lettering(kExamSettings)},
 };
 
 }  // namespace
