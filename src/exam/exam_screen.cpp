@@ -19,6 +19,7 @@
 #include "practice/judge.h"
 #include "practice/note_editor.h"
 #include "practice/question_view.h"
+#include "regulations/question_points.h"
 #include "shell/app_lifecycle.h"
 #include "shell/app_state.h"
 #include "shell/config_window.h"
@@ -152,6 +153,13 @@ void TFrmExam::buildControls() {
   }
   for (int i = 0; i < row.size(); ++i) addButton(row[i], names[i], {465 + 85 * i, 535, 80, 25});
   connect(findChild<QPushButton*>(QStringLiteral("void")), &QPushButton::clicked, this, &TFrmExam::toggleVoid);
+  if (points) {
+    connect(findChild<QPushButton*>(QStringLiteral("points")), &QPushButton::clicked, this, [this] {
+      if (current_ < 1) return;
+      dm_.Cn1Query_exam.setRecNo(current_);
+      ShowQuestionPoints(dm_, dm_.Cn1Query_exam.text(QStringLiteral("A1")), this);
+    });
+  }
   connect(findChild<QPushButton*>(QStringLiteral("analysis")), &QPushButton::clicked, this, &TFrmExam::showAnalysis);
   connect(findChild<QPushButton*>(QStringLiteral("close")), &QPushButton::clicked, this, &TFrmExam::SubmitPaper);
 

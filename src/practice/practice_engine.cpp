@@ -21,6 +21,7 @@
 #include "practice/judge.h"
 #include "practice/note_editor.h"
 #include "practice/question_view.h"
+#include "regulations/question_points.h"
 #include "shell/app_lifecycle.h"
 #include "shell/app_state.h"
 #include "shell/config_window.h"
@@ -38,6 +39,8 @@
 namespace {
 
 constexpr int kDefaultStepMs = 600;
+// The arrangement below is drawn for this size; every window scales it to its own.
+const QSize kDesignSize(923, 585);
 constexpr int kTimerSteps = 100;
 
 QPixmap LoadPicture(const QString& name) {
@@ -87,7 +90,7 @@ class Emblem : public QWidget {
 }  // namespace
 
 PracticeEngine::PracticeEngine(TDM1& dm, const PracticeScreenTraits& traits, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm), traits_(traits), layout_(traits.normalSize) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm), traits_(traits), layout_(kDesignSize) {
   setObjectName(traits.objectName);
   setFont(SongFont(14));
   compact_ = AppState::screenMode == QLatin1String("800");
@@ -600,7 +603,12 @@ void PracticeEngine::showSettings() {
   ModalResponder::exec(&config, {QStringLiteral("screen"), config.windowTitle(), QStringLiteral("music"), {}});
 }
 
-void PracticeEngine::showPoints() {}
+void PracticeEngine::showPoints() {
+  if (current_ < 1) return;
+  questions().setRecNo(current_);
+  ShowQuestionPoints(dm_, questions().text(QStringLiteral("a1")), this);
+  if (!isVisible()) show();
+}
 
 void PracticeEngine::keyPressEvent(QKeyEvent* event) {
   const int page = answers_->page();

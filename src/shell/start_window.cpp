@@ -12,6 +12,7 @@
 #include "exam/paper_assembly.h"
 #include "exam/paper_catalog.h"
 #include "practice/chapter_browser.h"
+#include "regulations/regulation_browser.h"
 #include "shell/about_window.h"
 #include "shell/answer_steps.h"
 #include "shell/app_lifecycle.h"
@@ -165,6 +166,11 @@ void TFrmStart::registerCommands() {
         ~KeepPaperNumber() { AppState::currentPaperNo = paperNo; }
       } keep{paperNo};
       mnks(paperNo);
+    });
+  }
+  for (const char* word : {"ksdg", "zsd"}) {
+    commands_.insert(QString::fromLatin1(word), [this] {
+      OpenScreen<TfrmLawsFaGui>(Hourglass::UntilClosed, [this] { return new TfrmLawsFaGui(dm_, this); });
     });
   }
   commands_.insert(QStringLiteral("cj"), [this] {

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class TDM1;
+
+// 考试大纲/知识点: the regulation catalogue with its progress counters; a regulation
+// opens into its articles (the knowledge points), with each article's text and
+// counters, a narrowing to the key articles and practice on one article's questions.
+class TfrmLawsFaGui : public QDialog {
+  Q_OBJECT
+
+ public:
+  enum class View { Catalogue, Articles };
+
+  explicit TfrmLawsFaGui(TDM1& dm, QWidget* parent = nullptr);
+  ~TfrmLawsFaGui() override;
+
+  void SetupCatalogueGrid();
+  void LoadCatalogue();
+  // Data row (0-based) whose name contains the search box's text, or -1.
+  int FindRegulationRow() const;
+  void m_btnFindClick();
+  void m_btnSelectClick();
+  void SwitchView(View view);
+  void m_lBmenuClick();
+  bool ToggleKeyArticles(int flag);
+  void m_btnMostClick();
+  void m_btnQuestionClick();
+  void m_btnBackClick();
+  void m_btnExitClick();
+
+  // For tests and the lead's wiring.
+  const QStringList& catalogueIds() const { return catalogueIds_; }
+  int keyThreshold() const { return keyThreshold_; }
+  int keyFlag() const { return keyFlag_; }
+  View view() const { return view_; }
+  QTableWidget* grid() const { return grid_; }
+  // The article list of the open regulation; null in the catalogue view.
+  QListWidget* articleList() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  // Every way out (退出, Esc, the window's close) releases the borrowed handles.
+  void done(int result) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  class ArticlePanel;
+
+  QPushButton* addButton(const QString& caption, const QString& name);
+  void FormShow();
+  void applyRowHeights();
+  void computeKeyThreshold(int row, const QString& id);
+  void BuildArticleList();
+  void showArticlesFromFirst();
+  void showCurrentArticleText();
+  void ShowArticleNote();
+  void m_gridSelectCell(int row);
+  void refreshAfterPractice();
+
+  TDM1& dm_;
+  bool compact_ = false;
+  View view_ = View::Catalogue;
+  QStringList catalogueIds_;
+  int keyThreshold_ = 1;
+  int keyFlag_ = 0;
+  bool textBound_ = false;
+
+  QLabel* title_;
+  QTableWidget* grid_;
+  ArticlePanel* panel_ = nullptr;
+  QLineEdit* search_;
+  QPushButton* find_;
+  QPushButton* select_;
+  QPushButton* most_;
+  QPushButton* question_;
+  QPushButton* back_;
+  QPushButton* exit_;
+};
