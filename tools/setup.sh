@@ -14,7 +14,7 @@ packages=(
   libcurl4-openssl-dev
   libgtest-dev libbenchmark-dev
   fonts-arphic-uming fonts-noto-cjk
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick python3-pyftpdlib
 )
 missing=()
 for p in "${packages[@]}"; do

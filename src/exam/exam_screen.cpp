@@ -14,6 +14,7 @@
 
 #include "exam/exam_answer.h"
 #include "exam/paper_assembly.h"
+#include "exam/paper_export.h"
 #include "practice/analysis_viewer.h"
 #include "practice/answer_area.h"
 #include "practice/judge.h"
@@ -143,7 +144,8 @@ void TFrmExam::buildControls() {
           &TFrmExam::editNote);
   connect(addButton(QStringLiteral("答案"), QStringLiteral("answer"), {635, 507, 80, 25}), &QPushButton::clicked, this,
           &TFrmExam::toggleAnswerPanel);
-  addButton(QStringLiteral("生成文档"), QStringLiteral("export"), {720, 507, 90, 25});
+  connect(addButton(QStringLiteral("生成文档"), QStringLiteral("export"), {720, 507, 90, 25}), &QPushButton::clicked, this,
+          [this] { ExportPaper(dm_, tableName_, paperName_, this); });
   const bool points = AppState::showKnowledgePoints == 1;
   QStringList row = {QStringLiteral("本题作废"), QStringLiteral("解析"), QStringLiteral("关闭")};
   QStringList names = {QStringLiteral("void"), QStringLiteral("analysis"), QStringLiteral("close")};
@@ -275,7 +277,7 @@ void TFrmExam::FormShow() {
   const bool review = reviewing();
   Button(this, "submit")->setEnabled(!review);
   Button(this, "pause")->setVisible(!review);
-  Button(this, "export")->setEnabled(false);  // exporting arrives with the document export
+  Button(this, "export")->setEnabled(review);
   for (const char* name : {"analysis", "answer"}) Button(this, name)->setEnabled(false);
   if (QPushButton* points = Button(this, "points")) points->setEnabled(false);
   answers_->setEnabled(!review);

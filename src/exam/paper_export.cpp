@@ -22,10 +22,9 @@
 
 namespace {
 
-const QStringList kPointColumns = {QStringLiteral("K3"), QStringLiteral("K4"),  QStringLiteral("K5"),
-                                   QStringLiteral("K6"), QStringLiteral("K7"),  QStringLiteral("K8"),
-                                   QStringLiteral("K9"), QStringLiteral("K10"), QStringLiteral("K11"),
-                                   QStringLiteral("K12")};
+const QStringList kPointColumns = {
+    QStringLiteral("K3"), QStringLiteral("K4"), QStringLiteral("K5"),  QStringLiteral("K6"),  QStringLiteral("K7"),
+    QStringLiteral("K8"), QStringLiteral("K9"), QStringLiteral("K10"), QStringLiteral("K11"), QStringLiteral("K12")};
 
 // Writes at the end of a document as a person types: text runs, paragraph breaks,
 // formatted blocks and page breaks.
@@ -108,9 +107,8 @@ class PaperWriter {
 
   void write(const QString& tableName, const QString& paperName) {
     if (!IsPaperTableName(tableName)) throw SqlError(QStringLiteral("no paper table"));
-    const QueryResult paper =
-        dm_.ADOCn1.select(QStringLiteral("select * from ") + QuoteSqlIdentifier(tableName) +
-                          QStringLiteral(" order by A13,A1"));
+    const QueryResult paper = dm_.ADOCn1.select(QStringLiteral("select * from ") + QuoteSqlIdentifier(tableName) +
+                                                QStringLiteral(" order by A13,A1"));
     for (int i = 0; i < paper.columns.size(); ++i) columns_.insert(paper.columns.at(i).name.toUpper(), i);
     typist_.typeText(paperName);
     typist_.paragraph(3);
@@ -175,8 +173,7 @@ class PaperWriter {
     for (const QString& column : kPointColumns) {
       const QString code = value(row, column).toString().trimmed();
       if (code.isEmpty()) continue;
-      const QueryResult article =
-          dm_.ADOCn1.select(QStringLiteral("select sn, n from tab_rule where ftid=?"), {code});
+      const QueryResult article = dm_.ADOCn1.select(QStringLiteral("select sn, n from tab_rule where ftid=?"), {code});
       const QString label = article.rows.isEmpty() ? QString() : article.rows.first().at(0).toString();
       const QVariant regulation =
           dm_.ADOCn1.scalar(QStringLiteral("select n from tab_fgmc where id=?"), {code.left(6)});
@@ -202,9 +199,7 @@ QString SafeFileName(const QString& name) {
   return safe.isEmpty() ? QStringLiteral("试卷") : safe;
 }
 
-bool WritableFolder(const QString& folder) {
-  return QDir().mkpath(folder) && QFileInfo(folder).isWritable();
-}
+bool WritableFolder(const QString& folder) { return QDir().mkpath(folder) && QFileInfo(folder).isWritable(); }
 
 void WarnExportFailed(QWidget* parent) {
   ModalResponder::messageBox(QMessageBox::Warning, QStringLiteral("警告"),

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTableView>
 
+#include "authoring/input_window.h"
 #include "practice/practice_screen.h"
 #include "shell/app_state.h"
 #include "shell/config_window.h"
@@ -111,7 +112,7 @@ TFrmkmmc::TFrmkmmc(TDM1& dm, QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
   for (const FaceSpot& spot : kFaces) faces_.append(addFace(QString::fromUtf8(spot.caption), QString::fromLatin1(spot.name)));
   for (int mode = NewQuestions; mode <= Review; ++mode)
     connect(faces_[mode - 1], &QPushButton::clicked, this, [this, mode] { startPractice(Mode(mode)); });
-  faces_[3]->setEnabled(false);  // question entry arrives with the authoring screens
+  connect(faces_[3], &QPushButton::clicked, this, &TFrmkmmc::epEfButton6Click);
   connect(faces_[4], &QPushButton::clicked, this, &TFrmkmmc::epEfButton5Click);
   connect(faces_[5], &QPushButton::clicked, this, &QDialog::close);
   connect(&dm_, &TDM1::chapterGuidanceAvailable, this, [](bool) {});
@@ -260,6 +261,35 @@ void TFrmkmmc::startPractice(Mode mode) {
     throw;
   }
   if (practised) FormShow();
+}
+
+void TFrmkmmc::epEfButton6Click() {
+  Dataset& chapters = dm_.Cn1Table_kmmc;
+  if (chapters.recNo() == 0) return;
+  const QString code = chapters.text(QStringLiteral("C1"));
+  const QString name = chapters.text(QStringLiteral("C2"));
+  if (code.size() == 2) {
+    ModalResponder::messageBox(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("请选择具体章节目录！"),
+                               QMessageBox::Ok, this);
+    return;
+  }
+  int saved = 0;
+  bool failed = false;
+  try {
+    TFrmInPut entry(dm_, this);
+    entry.setChapter(code, name);
+    ModalResponder::exec(&entry, {QStringLiteral("screen"), entry.windowTitle(), code, {}});
+    saved = entry.savedCount();
+  } catch (const std::exception&) {
+    failed = true;
+  }
+  // The grid and the total follow what was saved, also after a failure.
+  chapters.requery();
+  chapters.locate(QStringLiteral("C1"), code);
+  counters_[0]->display(counters_[0]->intValue() + saved);
+  if (failed)
+    ModalResponder::messageBox(QMessageBox::Warning, QStringLiteral("提示"), QStringLiteral("录入试题后出现异常!"),
+                               QMessageBox::Ok, this);
 }
 
 void TFrmkmmc::epEfButton5Click() {

@@ -38,6 +38,7 @@ class TFrmkmmc : public QDialog {
   QPushButton* addFace(const QString& caption, const QString& name);
   void showTotals();
   void epEfButton5Click();
+  void epEfButton6Click();
   void FormCloseQuery();
 
   TDM1& dm_;

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "authoring/edit_window.h"
 #include "practice/analysis_viewer.h"
 #include "practice/answer_area.h"
 #include "practice/judge.h"
@@ -246,7 +247,6 @@ void PracticeEngine::buildControls() {
   if (points) connect(button(QStringLiteral("points")), &QPushButton::clicked, this, &PracticeEngine::showPoints);
   if (edit) {
     connect(button(QStringLiteral("edit")), &QPushButton::clicked, this, &PracticeEngine::openQuestionEditor);
-    button(QStringLiteral("edit"))->setEnabled(false);  // the question editor opens it once it exists
   } else {
     editedLabel_->hide();
   }
@@ -260,7 +260,14 @@ void PracticeEngine::buildControls() {
   connect(clockTimer_, &QTimer::timeout, this, &PracticeEngine::KZTimeCounter1Timer);
 }
 
-void PracticeEngine::openQuestionEditor() {}
+void PracticeEngine::openQuestionEditor() {
+  if (current_ <= 0) return;
+  answerTimer_->stop();
+  questions().setRecNo(current_);
+  TfrmTedit editor(dm_, this);
+  ModalResponder::exec(&editor, {QStringLiteral("screen"), editor.windowTitle(), questions().text(QStringLiteral("a1")), {}});
+  answerTimer_->start();
+}
 
 void PracticeEngine::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 

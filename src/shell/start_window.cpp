@@ -13,6 +13,10 @@
 #include "exam/paper_catalog.h"
 #include "practice/chapter_browser.h"
 #include "regulations/regulation_browser.h"
+#include "study/chart_window.h"
+#include "study/log_window.h"
+#include "study/plan_window.h"
+#include "upgrade/upgrade_window.h"
 #include "shell/about_window.h"
 #include "shell/answer_steps.h"
 #include "shell/app_lifecycle.h"
@@ -173,6 +177,18 @@ void TFrmStart::registerCommands() {
       OpenScreen<TfrmLawsFaGui>(Hourglass::UntilClosed, [this] { return new TfrmLawsFaGui(dm_, this); });
     });
   }
+  commands_.insert(QStringLiteral("szjh"), [this] {
+    OpenScreen<TFrmplan>(Hourglass::UntilClosed, [this] { return new TFrmplan(dm_, this); });
+  });
+  commands_.insert(QStringLiteral("rz"), [this] {
+    OpenScreen<TFrmRz>(Hourglass::UntilCreated, [this] { return new TFrmRz(dm_, this); });
+  });
+  commands_.insert(QStringLiteral("tj"), [this] {
+    OpenScreen<Tfrmchart>(Hourglass::UntilClosed, [this] { return new Tfrmchart(dm_, this); });
+  });
+  commands_.insert(QStringLiteral("sj"), [this] {
+    OpenScreen<Tfrmstxz>(Hourglass::None, [this] { return new Tfrmstxz(dm_, this); });
+  });
   commands_.insert(QStringLiteral("cj"), [this] {
     OpenScreen<TFrmCheck>(Hourglass::UntilClosed, [this] { return new TFrmCheck(dm_, this); });
   });

@@ -60,6 +60,12 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& dir
   return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
 
+QString saveFileNameWithoutOverwriteCheck(QWidget* parent, const QString& caption, const QString& dir,
+                                          const QString& filter) {
+  if (currentScript) return Answer({QStringLiteral("save-file"), caption, filter, {}}).toString();
+  return QFileDialog::getSaveFileName(parent, caption, dir, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
 bool openUrl(const QUrl& url) {
   if (currentScript) return Answer({QStringLiteral("open-url"), {}, url.toString(), {}}).toBool();
   return QDesktopServices::openUrl(url);

@@ -33,6 +33,10 @@ QMessageBox::StandardButton messageBox(QMessageBox::Icon icon, const QString& ca
                                        QMessageBox::StandardButtons buttons, QWidget* parent = nullptr);
 QString openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+// A save dialog that leaves the overwrite question to the caller, who asks it through
+// messageBox once the final name (with a default suffix) is known.
+QString saveFileNameWithoutOverwriteCheck(QWidget* parent, const QString& caption, const QString& dir,
+                                          const QString& filter);
 // The desktop's open action (help file, product pages, exported documents).
 bool openUrl(const QUrl& url);
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "authoring/authoring_widgets.h"
+
+class QLabel;
+class RichTextEditor;
+class TDM1;
+
+// 试题录入: the learner adds questions of their own to one chapter. Each "保存" stores
+// one complete question; the window stays open for the next.
+class TFrmInPut : public AuthoringWindow {
+  Q_OBJECT
+
+ public:
+  TFrmInPut(TDM1& dm, QWidget* parent = nullptr);
+
+  // The chapter the questions go to (tab_kmmc C1) and its name for the heading.
+  void setChapter(const QString& chapterCode, const QString& chapterName);
+  QString chapterCode() const { return chapterCode_; }
+  // Questions saved since the window was made.
+  int savedCount() const { return savedCount_; }
+
+  RichTextEditor* stemEditor() const { return stem_; }
+  RichTextEditor* analysisEditor() const { return analysis_; }
+  QuestionAttributePanel* attributes() const { return attributes_; }
+
+  void SaveNewQuestion();
+  void Clear();
+
+ private:
+  bool validate();
+  NewQuestion collect() const;
+  void openSettings();
+  void closeWindow();
+
+  TDM1& dm_;
+  QString chapterCode_;
+  int savedCount_ = 0;
+  QLabel* heading_;
+  RichTextEditor* stem_;
+  RichTextEditor* analysis_;
+  QuestionAttributePanel* attributes_;
+};

@@ -1,0 +1,247 @@
+#include "study/chart_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "shell/app_state.h"
+#include "shell/config_window.h"
+#include "shell/message_dialog.h"
+#include "store/data_module.h"
+#include "toolkit/chart_painter.h"
+#include "toolkit/fonts.h"
+#include "toolkit/modal_responder.h"
+
+namespace {
+
+const LegendPosition kLegendPositions[] = {LegendPosition::Top, LegendPosition::Bottom, LegendPosition::Left,
+                                           LegendPosition::Right};
+
+// Places of the chart and the option panel beside it.
+struct ChartLayout {
+  QSize client;
+  QRect chart;
+  int panelLeft;
+  int panelWidth;
+  int rowTops[4];  // kind label, kind list, legend label, legend list
+  QRect style;
+  int buttonTop;
+  int buttonStep;
+};
+
+const ChartLayout kDesigned{{790, 472}, {6, 6, 652, 460}, 668, 114, {14, 34, 76, 96}, {668, 138, 114, 104}, 262, 46};
+const ChartLayout kWide{{934, 600}, {8, 20, 783, 559}, 802, 122, {30, 52, 100, 122}, {802, 172, 122, 116}, 330, 52};
+
+}  // namespace
+
+Tfrmchart::Tfrmchart(TDM1& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+  setObjectName(QStringLiteral("Tfrmchart"));
+  setWindowTitle(QStringLiteral("成绩统计图"));
+  setAccessibleName(windowTitle());
+  setFont(SongFont(14));
+  view_ = new ChartView(this);
+  view_->setObjectName(QStringLiteral("chart"));
+  view_->setAccessibleName(QStringLiteral("统计图"));
+  buildControls();
+  applyLayout();
+}
+
+void Tfrmchart::buildControls() {
+  kindLabel_ = new QLabel(QStringLiteral("统计图类型"), this);
+  kindLabel_->setObjectName(QStringLiteral("chartKindsLabel"));
+  kinds_ = new QComboBox(this);
+  kinds_->setObjectName(QStringLiteral("chartKinds"));
+  kinds_->setAccessibleName(kindLabel_->text());
+  kinds_->addItems({QStringLiteral("习题分布"), QStringLiteral("频度统计"), QStringLiteral("进度统计")});
+  kinds_->setCurrentIndex(int(ChartKind::Frequency));
+  legendLabel_ = new QLabel(QStringLiteral("图例位置"), this);
+  legendLabel_->setObjectName(QStringLiteral("legendPositionsLabel"));
+  legendPositions_ = new QComboBox(this);
+  legendPositions_->setObjectName(QStringLiteral("legendPositions"));
+  legendPositions_->setAccessibleName(legendLabel_->text());
+  legendPositions_->addItems({QStringLiteral("上方"), QStringLiteral("下方"), QStringLiteral("左侧"), QStringLiteral("右侧")});
+  style_ = new QGroupBox(QStringLiteral("显示风格"), this);
+  style_->setObjectName(QStringLiteral("displayStyle"));
+  style_->setAccessibleName(style_->title());
+  view3D_ = addSwitch(QStringLiteral("立体显示"), QStringLiteral("view3D"));
+  legend_ = addSwitch(QStringLiteral("显示图例"), QStringLiteral("showLegend"));
+  marks_ = addSwitch(QStringLiteral("显示标签"), QStringLiteral("showMarks"));
+  const QPushButton* settings = addButton(QStringLiteral("设置"), QStringLiteral("settings"));
+  const QPushButton* saveAs = addButton(QStringLiteral("存为..."), QStringLiteral("saveAs"));
+  const QPushButton* print = addButton(QStringLiteral("打印"), QStringLiteral("print"));
+  const QPushButton* close = addButton(QStringLiteral("关闭"), QStringLiteral("close"));
+
+  connect(kinds_, &QComboBox::currentIndexChanged, this, &Tfrmchart::chartKindChange);
+  connect(legendPositions_, &QComboBox::currentIndexChanged, this, &Tfrmchart::legendPositionChange);
+  connect(view3D_, &QCheckBox::toggled, this, &Tfrmchart::view3DClick);
+  connect(legend_, &QCheckBox::toggled, this, &Tfrmchart::legendClick);
+  connect(marks_, &QCheckBox::toggled, this, &Tfrmchart::marksClick);
+  connect(settings, &QPushButton::clicked, this, &Tfrmchart::settingsClick);
+  connect(saveAs, &QPushButton::clicked, this, &Tfrmchart::saveAsClick);
+  connect(print, &QPushButton::clicked, this, &Tfrmchart::printClick);
+  connect(close, &QPushButton::clicked, this, &QDialog::close);
+}
+
+QCheckBox* Tfrmchart::addSwitch(const QString& caption, const QString& name) {
+  auto* box = new QCheckBox(caption, style_);
+  box->setObjectName(name);
+  box->setAccessibleName(caption);
+  box->setChecked(true);
+  box->setCursor(Qt::PointingHandCursor);
+  return box;
+}
+
+QPushButton* Tfrmchart::addButton(const QString& caption, const QString& name) {
+  auto* b = new QPushButton(caption, this);
+  b->setObjectName(name);
+  b->setAccessibleName(caption);
+  b->setCursor(Qt::PointingHandCursor);
+  buttons_.append(b);
+  return b;
+}
+
+void Tfrmchart::applyLayout() {
+  compact_ = AppState::screenMode == QLatin1String("800");
+  const ChartLayout& l = compact_ ? kDesigned : kWide;
+  setFixedSize(l.client);
+  view_->setGeometry(l.chart);
+  const int rowHeight = compact_ ? 24 : 26;
+  QWidget* rows[] = {kindLabel_, kinds_, legendLabel_, legendPositions_};
+  for (int i = 0; i < 4; ++i) rows[i]->setGeometry(l.panelLeft, l.rowTops[i], l.panelWidth, rowHeight);
+  style_->setGeometry(l.style);
+  const int switchStep = (l.style.height() - 26) / 3;
+  for (int i = 0; QCheckBox* box : {view3D_, legend_, marks_})
+    box->setGeometry(12, 24 + switchStep * i++, l.style.width() - 16, switchStep);
+  for (int i = 0; i < buttons_.size(); ++i)
+    buttons_[i]->setGeometry(l.panelLeft + 6, l.buttonTop + l.buttonStep * i, l.panelWidth - 12, compact_ ? 32 : 36);
+}
+
+void Tfrmchart::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QLinearGradient back(0, 0, 0, height());
+  back.setColorAt(0, QColor(232, 240, 250));
+  back.setColorAt(1, QColor(206, 221, 240));
+  p.fillRect(rect(), back);
+  p.setPen(QPen(QColor(47, 84, 130), 2));
+  p.drawRect(rect().adjusted(1, 1, -2, -2));
+}
+
+void Tfrmchart::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void Tfrmchart::FormShow() {
+  LoadChartData();
+  kinds_->setCurrentIndex(int(ChartKind::Frequency));
+  chartKindChange(int(ChartKind::Frequency));
+}
+
+void Tfrmchart::LoadChartData() {
+  const QVector<ChapterStats> chapters = LoadChapterStats(dm_);
+  charts_ = {DistributionChart(chapters), FrequencyChart(chapters), ProgressChart(chapters)};
+}
+
+void Tfrmchart::refresh() {
+  view_->setChart(shown());
+  view_->setAccessibleDescription(shown().title);
+}
+
+void Tfrmchart::chartKindChange(int index) {
+  // The chart being left returns to its defaults.
+  legendPositions_->setCurrentIndex(0);
+  view3D_->setChecked(true);
+  legend_->setChecked(true);
+  marks_->setChecked(true);
+  kind_ = ChartKind(index);
+  if (kind_ == ChartKind::Distribution) {
+    shown().note = QuestionTotalLine(ChartQuestionTotal(dm_));
+    shown().noteTop = totalLineTop();
+  }
+  refresh();
+}
+
+void Tfrmchart::legendPositionChange(int index) {
+  if (index < 0) return;
+  shown().legendPosition = kLegendPositions[index];
+  if (kind_ == ChartKind::Distribution) shown().noteTop = totalLineTop();
+  refresh();
+}
+
+// The total line's distance belongs to the designed chart; the larger chart keeps its proportion.
+int Tfrmchart::totalLineTop() const {
+  return QuestionTotalTop(charts_[size_t(kind_)].legendPosition) * view_->height() / kDesigned.chart.height();
+}
+
+void Tfrmchart::view3DClick(bool on) {
+  shown().view3D = on;
+  refresh();
+}
+
+void Tfrmchart::legendClick(bool on) {
+  shown().legendVisible = on;
+  legendPositions_->setEnabled(on);
+  refresh();
+}
+
+void Tfrmchart::marksClick(bool on) {
+  shown().setMarksVisible(on);
+  refresh();
+}
+
+void Tfrmchart::settingsClick() {
+  TFrmConfig config(dm_, TFrmConfig::Mode::Music, this);
+  ModalResponder::exec(&config, {QStringLiteral("screen"), config.windowTitle(), QStringLiteral("music"), {}});
+}
+
+bool Tfrmchart::saveChartBitmap(const QString& path) const { return view_->toImage().save(path, "BMP"); }
+
+void Tfrmchart::saveAsClick() {
+  QString path = ModalResponder::saveFileNameWithoutOverwriteCheck(this, QStringLiteral("存为..."), {},
+                                                                   QStringLiteral("Bitmaps图片 (*.bmp)"));
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".bmp");
+  if (QFileInfo::exists(path) &&
+      ModalResponder::messageBox(QMessageBox::Question, QStringLiteral("确认另存为"),
+                                 QStringLiteral("%1 已经存在。\n要替换它吗？").arg(QFileInfo(path).fileName()),
+                                 QMessageBox::Yes | QMessageBox::No, this) != QMessageBox::Yes)
+    return;
+  if (!saveChartBitmap(path)) ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("无法保存文件！"), 1, 2);
+}
+
+bool Tfrmchart::printChart(QPrinter& printer) const {
+  const QPageLayout::Orientation previous = printer.pageLayout().orientation();
+  printer.setPageOrientation(QPageLayout::Landscape);
+  QPainter painter;
+  bool printed = painter.begin(&printer);
+  if (printed) {
+    const QRectF page(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
+    PaintChartScaled(painter, page, view_->chart(), view_->size());
+    printed = painter.end();
+  }
+  printer.setPageOrientation(previous);
+  return printed;
+}
+
+void Tfrmchart::printClick() {
+  if (QPrinterInfo::availablePrinters().isEmpty()) {
+    ShowMessageDialog(QStringLiteral("提示"), QStringLiteral("没有发现打印机！"), 1, 1);
+    return;
+  }
+  QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+  if (!printChart(printer)) ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("打印时发生错误！"), 1, 2);
+}
+
+void Tfrmchart::done(int result) {
+  FormCloseQuery();
+  QDialog::done(result);
+}
+
+void Tfrmchart::FormCloseQuery() { dm_.ADOQ_kmmc.close(); }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+#include "study/chart_data.h"
+
+class ChartView;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class TDM1;
+
+// 成绩统计图: questions per chapter, times done and done wrongly, and progress, as charts
+// the learner can switch, print and save.
+class Tfrmchart : public QDialog {
+  Q_OBJECT
+
+ public:
+  Tfrmchart(TDM1& dm, QWidget* parent = nullptr);
+
+  ChartView* chartView() const { return view_; }
+  ChartKind shownKind() const { return kind_; }
+  // Prints the shown chart on one landscape page; false when the printer fails.
+  bool printChart(QPrinter& printer) const;
+  // Writes the shown chart at its on-screen size as a BMP file.
+  bool saveChartBitmap(const QString& path) const;
+  void done(int result) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void buildControls();
+  QPushButton* addButton(const QString& caption, const QString& name);
+  QCheckBox* addSwitch(const QString& caption, const QString& name);
+  void applyLayout();
+  void FormShow();
+  void LoadChartData();
+  void chartKindChange(int index);
+  void legendPositionChange(int index);
+  void view3DClick(bool on);
+  void legendClick(bool on);
+  void marksClick(bool on);
+  void settingsClick();
+  void saveAsClick();
+  void printClick();
+  void FormCloseQuery();
+  Chart& shown() { return charts_[size_t(kind_)]; }
+  void refresh();
+  int totalLineTop() const;
+
+  TDM1& dm_;
+  bool compact_ = false;
+  std::array<Chart, 3> charts_;
+  ChartKind kind_ = ChartKind::Frequency;
+  ChartView* view_;
+  QLabel* kindLabel_;
+  QComboBox* kinds_;
+  QLabel* legendLabel_;
+  QComboBox* legendPositions_;
+  QGroupBox* style_;
+  QCheckBox* view3D_;
+  QCheckBox* legend_;
+  QCheckBox* marks_;
+  QList<QPushButton*> buttons_;
+};

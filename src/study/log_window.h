@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+
+class DatasetModel;
+class QLabel;
+class QPushButton;
+class QTableView;
+class TDM1;
+class TFrmConfig;
+
+// Answers and wrong answers over the whole log, and the score they give.
+struct LogTotals {
+  qint64 answers = 0;
+  qint64 wrong = 0;
+  QString score() const;
+};
+LogTotals ReadLogTotals(TDM1& dm);
+
+// 日志: the daily study log, newest day first, with the overall totals.
+class TFrmRz : public QDialog {
+  Q_OBJECT
+
+ public:
+  TFrmRz(TDM1& dm, QWidget* parent = nullptr);
+
+  QTableView* grid() const { return grid_; }
+  void done(int result) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormShow();
+  void SpeedButton1Click();
+  void FormCloseQuery();
+  QPushButton* addPictureButton(const QString& name, const QString& accessible, const QString& symbol);
+
+  TDM1& dm_;
+  bool wideLayout_ = false;
+  QTableView* grid_;
+  DatasetModel* model_;
+  QList<QLabel*> totalCaptions_;
+  QList<QLabel*> totalValues_;
+  QPushButton* settingsButton_;
+  QPushButton* emblemButton_;
+  QPushButton* closeButton_;
+  TFrmConfig* settings_ = nullptr;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TDM1;
+
+// 学习计划: the countdown to the exam day and the daily target, by answers or by minutes.
+class TFrmplan : public QDialog {
+  Q_OBJECT
+
+ public:
+  TFrmplan(TDM1& dm, QWidget* parent = nullptr);
+
+  void done(int result) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void buildPlanKinds();
+  QLineEdit* addCountBox(const QString& name, const QString& accessible, int top);
+  void FormShow();
+  void SpeedButton1Click();
+  void SeSkinRadioGroup1Click(int kind);
+  void FormCloseQuery();
+  void enterEditMode();
+  bool savePlan();
+  void showCountdown();
+  void popUpCalendar();
+  void setDateControlsEnabled(bool on);
+
+  TDM1& dm_;
+  QLabel* headline_;
+  QLabel* days_;
+  QLabel* dayUnit_;
+  QLineEdit* examDate_;
+  QToolButton* calendarButton_;
+  QGroupBox* planKinds_;
+  QButtonGroup* kindButtons_;
+  QLineEdit* answersBox_;
+  QLineEdit* minutesBox_;
+  QPushButton* setButton_;
+  QPushButton* closeButton_;
+};

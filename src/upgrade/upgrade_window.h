@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QButtonGroup;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TDM1;
+class TWebCopy;
+
+// Product settings of the upgrade window.
+namespace UpgradeProduct {
+// The methods offered, by index: 0 the local file, 1 the download. As delivered the
+// product offers the local file only; adding the second entry switches the download on.
+extern QStringList methods;
+QStringList DeliveredMethods();
+QString NetworkMethodName();
+// The maker's update site, pre-filled in the address field.
+extern QString defaultAddress;
+}  // namespace UpgradeProduct
+
+// Where a downloaded upgrade file lands: the temporary directory, "Updbexer.mdb".
+QString DownloadedUpgradePath();
+
+// 题库升级: merges an upgrade file chosen on disk or, when the product offers it,
+// downloaded first. Opened by the main menu's "sj".
+class Tfrmstxz : public QDialog {
+  Q_OBJECT
+
+ public:
+  Tfrmstxz(TDM1& dm, QWidget* parent = nullptr);
+
+  int methodIndex() const;
+  void setMethodIndex(int index);
+  TWebCopy* webCopy() const { return webCopy_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void buildControls();
+  void RadioGroup1Click();
+  void SpeedButton1Click();
+  void BitBtn1Click();
+  void StartDownload(const QString& address);
+  void WebCopyDone();
+
+  TDM1& dm_;
+  TWebCopy* webCopy_;
+  bool closing_ = false;
+  QButtonGroup* methods_;
+  QLineEdit* path_;
+  QToolButton* folder_;
+  QLineEdit* address_;
+  QPushButton* start_;
+  QPushButton* close_;
+};

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QSet>
+
+#include "qstring_printer.h"
+#include "toolkit/chart_painter.h"
+
+namespace {
+
+const QSize kSize(640, 440);
+
+struct Drawn {
+  QImage image;
+  QVector<ChartHotSpot> spots;
+};
+
+Drawn Draw(const Chart& chart) {
+  Drawn d{QImage(kSize, QImage::Format_RGB32), {}};
+  d.image.fill(Qt::white);
+  QPainter p(&d.image);
+  d.spots = PaintChart(p, QRectF(QPointF(0, 0), QSizeF(kSize)), chart);
+  return d;
+}
+
+Chart OneSeries(ChartSeries::Kind kind, const QVector<double>& values, bool view3D) {
+  Chart chart;
+  chart.view3D = view3D;
+  chart.legendVisible = false;
+  ChartSeries s{kind, QStringLiteral("进度"), QColor(255, 0, 0), {}, false};
+  for (int i = 0; i < values.size(); ++i) s.points.append({values[i], QStringLiteral("第%1章").arg(i + 1), {}});
+  chart.series = {s};
+  return chart;
+}
+
+// Pixels of the shade a red side face gets: neither the lit top and front nor the thin
+// darker outline have it.
+int ShadedRedPixels(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() >= 168 && c.red() <= 184 && c.green() < 25 && c.blue() < 25) ++count;
+    }
+  return count;
+}
+
+}  // namespace
+
+TEST(ValueAxisScale, WholeStepsAboveTheHighestValue) {
+  const struct {
+    double maxValue, fixedMaximum, axisMax, step;
+  } cases[] = {
+      {0, 0, 10, 2},  {3, 0, 4, 1},        {69, 0, 80, 10},  {94, 0, 120, 20},
+      {94, 100, 100, 20}, {150, 100, 200, 50}, {1234, 0, 1400, 200},
+  };
+  for (const auto& c : cases) {
+    const auto [axisMax, step] = ValueAxisScale(c.maxValue, c.fixedMaximum);
+    EXPECT_EQ(axisMax, c.axisMax) << c.maxValue << " / " << c.fixedMaximum;
+    EXPECT_EQ(step, c.step) << c.maxValue << " / " << c.fixedMaximum;
+  }
+}
+
+TEST(ChartPainter, BarsBecomeBoxesWithTopAndSideFacesIn3D) {
+  const Drawn flat = Draw(OneSeries(ChartSeries::Kind::Bar, {40, 80}, false));
+  const Drawn box = Draw(OneSeries(ChartSeries::Kind::Bar, {40, 80}, true));
+  EXPECT_LT(ShadedRedPixels(flat.image), 20);  // a few antialiased corners at most
+  EXPECT_GT(ShadedRedPixels(box.image), 300);
+}
+
+TEST(ChartPainter, APieHasDepthIn3DAndNoSliceForAZeroValue) {
+  const Drawn flat = Draw(OneSeries(ChartSeries::Kind::Pie, {3, 0, 1}, false));
+  const Drawn deep = Draw(OneSeries(ChartSeries::Kind::Pie, {3, 0, 1}, true));
+  EXPECT_LT(ShadedRedPixels(flat.image), 20);
+  EXPECT_GT(ShadedRedPixels(deep.image), 100);
+  QStringList tips;
+  for (const ChartHotSpot& spot : deep.spots) tips.append(spot.text);
+  EXPECT_EQ(tips, (QStringList{QStringLiteral("第1章\n3（75.0%）"), QStringLiteral("第3章\n1（25.0%）")}));
+}
+
+TEST(ChartPainter, StackedSeriesShareOneCategoryPosition) {
+  Chart chart = OneSeries(ChartSeries::Kind::Bar, {10, 20}, false);
+  ChartSeries wrong{ChartSeries::Kind::Bar, QStringLiteral("做错题次"), QColor(0, 0, 255), {}, false};
+  wrong.points = {{4, QStringLiteral("第1章"), {}}, {5, QStringLiteral("第2章"), {}}};
+  chart.series.append(wrong);
+  const Drawn d = Draw(chart);
+  QVector<QRectF> first;
+  for (const ChartHotSpot& spot : d.spots)
+    if (spot.text.startsWith(QStringLiteral("第1章"))) first.append(spot.area.boundingRect());
+  ASSERT_EQ(first.size(), 2);
+  EXPECT_EQ(first[0].left(), first[1].left());
+  EXPECT_EQ(first[0].bottom(), first[1].bottom());
+  EXPECT_GT(first[0].height(), first[1].height());
+}
+
+TEST(ChartPainter, ASideLegendListsEveryPointInAtMostItsRowLimit) {
+  Chart chart = OneSeries(ChartSeries::Kind::Pie, QVector<double>(23, 2.0), true);
+  chart.legendVisible = true;
+  chart.legendMaxRows = 15;
+  for (LegendPosition position : {LegendPosition::Left, LegendPosition::Right}) {
+    chart.legendPosition = position;
+    const Drawn d = Draw(chart);
+    QSet<int> rows;
+    int items = 0;
+    for (const ChartHotSpot& spot : d.spots) {
+      if (!spot.text.endsWith(QStringLiteral("：2"))) continue;
+      ++items;
+      rows.insert(qRound(spot.area.boundingRect().top()));
+    }
+    EXPECT_EQ(items, 23);
+    EXPECT_LE(rows.size(), 15);
+  }
+}
+
+TEST(ChartPainter, AnEmptyChartDrawsWithoutPlotMarks) {
+  for (ChartSeries::Kind kind : {ChartSeries::Kind::Pie, ChartSeries::Kind::Bar}) {
+    Chart chart = OneSeries(kind, {}, true);
+    chart.legendVisible = true;
+    chart.note = QStringLiteral("习题总数:0");
+    chart.noteTop = 400;
+    EXPECT_TRUE(Draw(chart).spots.isEmpty());
+  }
+}

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "fixture_bank.h"
+#include "qstring_printer.h"
+#include "shell/config_window.h"
+#include "study/log_window.h"
+#include "toolkit/modal_responder.h"
+
+namespace {
+
+class LogWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dm = bank.open(); }
+  void addDay(const QString& day, int answers, int wrong, const QString& studyTime) {
+    dm->ADOCn1.exec(QStringLiteral("insert into tab_rz (A1, A2, A3, A4, B1, B2, D1) values (?, ?, ?, '', ?, ?, ?)"),
+                    {day, answers, wrong, answers, wrong, studyTime});
+  }
+  QString total(TFrmRz& log, int i) {
+    return log.findChild<QLabel*>(QStringLiteral("totalValue%1").arg(i))->text();
+  }
+  QStringList column(TFrmRz& log, int c) {
+    QStringList values;
+    const auto* model = log.grid()->model();
+    for (int r = 0; r < model->rowCount(); ++r) values.append(model->index(r, c).data().toString());
+    return values;
+  }
+
+  FixtureBank bank;
+  std::unique_ptr<TDM1> dm;
+};
+
+}  // namespace
+
+TEST_F(LogWindowTest, AnEmptyLogShowsZeroTotals) {
+  TFrmRz log(*dm);
+  log.show();
+  EXPECT_EQ(log.grid()->model()->rowCount(), 0);
+  EXPECT_EQ((QStringList{total(log, 1), total(log, 2), total(log, 3)}),
+            (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+}
+
+TEST_F(LogWindowTest, ListsDaysNewestFirstUnderTheTotals) {
+  addDay(QStringLiteral("2026-12-01"), 3, 1, QStringLiteral("00:20:00"));
+  addDay(QStringLiteral("2026-12-10"), 2, 0, QStringLiteral("00:05:10"));
+  addDay(QStringLiteral("2026-11-30"), 2, 1, QStringLiteral("01:00:00"));
+  TFrmRz log(*dm);
+  log.show();
+  EXPECT_EQ(column(log, 0), (QStringList{QStringLiteral("2026-12-10"), QStringLiteral("2026-12-01"),
+                                         QStringLiteral("2026-11-30")}));
+  EXPECT_EQ(column(log, 5).first(), QStringLiteral("00:05:10"));
+  QStringList titles;
+  for (int c = 0; c < 7; ++c) titles.append(log.grid()->model()->headerData(c, Qt::Horizontal).toString());
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("日期"), QStringLiteral("做过题数"), QStringLiteral("做错题数"),
+                                 QStringLiteral("做过道次"), QStringLiteral("做错道次"), QStringLiteral("总用时"),
+                                 QStringLiteral("平均成绩")}));
+  const int right = Qt::AlignRight | Qt::AlignVCenter;
+  EXPECT_EQ(log.grid()->model()->index(0, 5).data(Qt::TextAlignmentRole).toInt(), right);
+  EXPECT_EQ(log.grid()->model()->index(0, 6).data(Qt::TextAlignmentRole).toInt(), right);
+  // 7 answers, 2 wrong.
+  EXPECT_EQ((QStringList{total(log, 1), total(log, 2), total(log, 3)}),
+            (QStringList{QStringLiteral("7"), QStringLiteral("2"), QStringLiteral("71.43")}));
+}
+
+TEST_F(LogWindowTest, ClosingLetsGoOfTheLogHandleAndItsOrder) {
+  addDay(QStringLiteral("2026-12-01"), 1, 0, QStringLiteral("00:01:00"));
+  addDay(QStringLiteral("2026-12-02"), 1, 0, QStringLiteral("00:01:00"));
+  TFrmRz log(*dm);
+  log.show();
+  QTest::mouseClick(log.findChild<QPushButton*>(QStringLiteral("close")), Qt::LeftButton);
+  EXPECT_FALSE(dm->Cn1Table_rz.active());
+  dm->Cn1Table_rz.open();
+  dm->Cn1Table_rz.first();
+  EXPECT_EQ(dm->Cn1Table_rz.text(QStringLiteral("A1")), QStringLiteral("2026-12-01"));
+}
+
+TEST_F(LogWindowTest, SettingsOpenOneMusicWindowOwnedByTheLog) {
+  QList<QDialog*> shown;
+  ScriptedResponder responder([&](const ModalResponder::Question& q) {
+    shown.append(q.window);
+    return QVariant(0);
+  });
+  TFrmRz log(*dm);
+  log.show();
+  auto* settings = log.findChild<QPushButton*>(QStringLiteral("settings"));
+  QTest::mouseClick(settings, Qt::LeftButton);
+  QTest::mouseClick(settings, Qt::LeftButton);
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[0], shown[1]);
+  EXPECT_EQ(shown[0]->parent(), &log);
+  EXPECT_EQ(responder.asked()[0].text, QStringLiteral("music"));
+  EXPECT_FALSE(log.findChild<QPushButton*>(QStringLiteral("emblem"))->isEnabled());
+}
+
+TEST_F(LogWindowTest, TheDesignedLayoutBelongsToAScreen800Wide) {
+  ASSERT_EQ(QGuiApplication::primaryScreen()->size().width(), 800) << "the offscreen screen is 800 wide";
+  TFrmRz log(*dm);
+  log.show();
+  EXPECT_EQ(log.size(), QSize(758, 478));
+  EXPECT_EQ(log.grid()->columnWidth(0), 198);
+}
+
+// Runs in a child program whose screen is 1024 × 600 (see the test below).
+TEST_F(LogWindowTest, WideScreenChild) {
+  if (qEnvironmentVariableIsEmpty("QV_WIDE_SCREEN_CHILD")) GTEST_SKIP() << "runs only inside the wide-screen test";
+  ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1024, 600));
+  TFrmRz log(*dm);
+  log.show();
+  EXPECT_EQ(log.size(), QSize(934, 605));
+  EXPECT_EQ(log.grid()->geometry(), QRect(20, 53, 773, 474));
+  EXPECT_EQ(log.grid()->columnWidth(0), 252);
+  EXPECT_EQ(log.grid()->columnWidth(1), 80);
+  EXPECT_EQ(log.findChild<QPushButton*>(QStringLiteral("close"))->geometry(), QRect(676, 541, 85, 36));
+}
+
+TEST(LogWindowLayout, AScreen1024WideGetsTheLargeLayoutThoughOnly600High) {
+  QTemporaryDir dir;
+  const QString config = dir.filePath(QStringLiteral("screen.json"));
+  QFile file(config);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1024, "height": 600, "logicalDpi": 96}]})");
+  file.close();
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QV_WIDE_SCREEN_CHILD"), QStringLiteral("1"));
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("-platform"), QStringLiteral("offscreen:configfile=") + config,
+               QStringLiteral("--gtest_filter=LogWindowTest.WideScreenChild")});
+  ASSERT_TRUE(child.waitForFinished(60000));
+  const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}

@@ -1,0 +1,311 @@
+#include "upgrade/upgrade_import.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "bank_source.h"
+#include "demo_program.h"
+#include "loopback_servers.h"
+#include "source_tree.h"
+#include "store/schema.h"
+#include "toolkit/modal_responder.h"
+#include "upgrade/upgrade_window.h"
+#include "upgrade/web_copy.h"
+
+namespace {
+
+// Row counts of the tables an upgrade touches, to tell whether anything changed.
+QMap<QString, int> TableCounts(Database& db) {
+  QMap<QString, int> counts;
+  for (const QString& table : UpgradeTableNames() + QStringList{QStringLiteral("tab_sj")})
+    counts.insert(table, db.scalar(QStringLiteral("select count(*) from ") + table).toInt());
+  return counts;
+}
+
+// The texts of the message dialogs shown, in order.
+QStringList Messages(const QList<ModalResponder::Question>& asked) {
+  QStringList texts;
+  for (const auto& q : asked)
+    if (q.kind == QLatin1String("dialog")) texts.append(q.caption + QLatin1Char('|') + q.text);
+  return texts;
+}
+
+const QString kDone = QStringLiteral("提示|升级成功！");
+const QString kAgain = QStringLiteral("提示|您已升级过了！");
+const QString kFailed = QStringLiteral("提示|升级失败！");
+const QString kCannotOpen = QStringLiteral("错误|无法打开升级文件！");
+
+class UpgradeImportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dm = demo.open();
+    ASSERT_TRUE(dm->connected());
+    ASSERT_TRUE(files.isValid());
+  }
+
+  // An upgrade file built from a source folder of data/upgrades.
+  QString upgradeFile(const QString& source, const QString& fileName = QStringLiteral("Updbexer.mdb")) {
+    const QString path = files.path() + QLatin1Char('/') + fileName;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    BuildBankFromSource(SourceTreeDir() + QStringLiteral("/data/upgrades/") + source, path, QByteArray());
+    return path;
+  }
+  // Changes an upgrade file through its own plain connection.
+  static void alter(const QString& path, const QStringList& statements) {
+    Database file;
+    ASSERT_TRUE(file.open(path, {}));
+    for (const QString& statement : statements) file.exec(statement);
+  }
+  UpgradeOutcome import(const QString& path) {
+    ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
+    const UpgradeOutcome outcome = ImportUpgradeFile(*dm, path);
+    messages = Messages(responder.asked());
+    return outcome;
+  }
+
+  DemoProgram demo;
+  std::unique_ptr<TDM1> dm;
+  QTemporaryDir files;
+  QStringList messages;
+};
+
+}  // namespace
+
+TEST_F(UpgradeImportTest, MergesEveryRowOnceThenRefusesTheSameUpgrade) {
+  const QString path = upgradeFile(QStringLiteral("2027-01"));
+  const QMap<QString, int> before = TableCounts(dm->ADOCn1);
+  QMap<QString, int> added;
+  {
+    Database file;
+    ASSERT_TRUE(file.open(path, {}));
+    added = TableCounts(file);
+  }
+  // The chapter handle is open, as after a practice session.
+  dm->Cn1Table_kmmc.open();
+
+  EXPECT_EQ(import(path), UpgradeOutcome::Done);
+  EXPECT_EQ(messages, QStringList{kDone});
+  const QMap<QString, int> after = TableCounts(dm->ADOCn1);
+  for (const QString& table : UpgradeTableNames()) {
+    EXPECT_GT(added[table], 0) << table.toStdString();
+    EXPECT_EQ(after[table], before[table] + added[table]) << table.toStdString();
+  }
+  EXPECT_EQ(after[QStringLiteral("tab_sj")], before[QStringLiteral("tab_sj")] + 1);
+  EXPECT_EQ(
+      dm->ADOCn1.scalar(QStringLiteral("select cpbs from tab_sj where sjbs=?"), {QStringLiteral("QV-AQSC-2027-01")}),
+      QVariant(QStringLiteral("QV-AQSC")));
+  EXPECT_EQ(dm->ADOCn1.scalar(QStringLiteral("select count(*) from tab_answ where A10 like '020301*'")).toInt(),
+            dm->ADOCn1.scalar(QStringLiteral("select count(*) from tab_exer where A1 like '020301*'")).toInt());
+  EXPECT_TRUE(dm->Cn1Table_kmmc.locate(QStringLiteral("C1"), QStringLiteral("020301")));
+
+  EXPECT_EQ(import(path), UpgradeOutcome::AlreadyApplied);
+  EXPECT_EQ(messages, QStringList{kAgain});
+  EXPECT_EQ(TableCounts(dm->ADOCn1), after);
+}
+
+TEST_F(UpgradeImportTest, FilesThatAreRefusedChangeNothing) {
+  QFile text(files.path() + QStringLiteral("/notes.mdb"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("这不是数据库");
+  text.close();
+  const QString noIdentity = upgradeFile(QStringLiteral("2027-01"), QStringLiteral("plain/Updbexer.mdb"));
+  alter(noIdentity, {QStringLiteral("drop table tab_sj")});
+  const struct {
+    QString path;
+    UpgradeOutcome outcome;
+    QString message;
+  } cases[] = {
+      {upgradeFile(QStringLiteral("wrong-product"), QStringLiteral("other.mdb")), UpgradeOutcome::WrongProduct,
+       QStringLiteral("提示|升级文件不属于本软件！")},
+      {upgradeFile(QStringLiteral("colliding"), QStringLiteral("applied.mdb")), UpgradeOutcome::AlreadyApplied, kAgain},
+      {text.fileName(), UpgradeOutcome::CannotOpen, kCannotOpen},
+      {files.path() + QStringLiteral("/absent.mdb"), UpgradeOutcome::CannotOpen, kCannotOpen},
+      {noIdentity, UpgradeOutcome::CannotOpen, kCannotOpen},
+      // The bank itself is encrypted: it does not open without its key.
+      {demo.programDir() + BankRelativePath(), UpgradeOutcome::CannotOpen, kCannotOpen},
+  };
+  const QMap<QString, int> before = TableCounts(dm->ADOCn1);
+  for (const auto& c : cases) {
+    EXPECT_EQ(import(c.path), c.outcome) << c.path.toStdString();
+    EXPECT_EQ(messages, QStringList{c.message}) << c.path.toStdString();
+    EXPECT_EQ(TableCounts(dm->ADOCn1), before) << c.path.toStdString();
+  }
+}
+
+TEST_F(UpgradeImportTest, AFaultInAnyTableRollsBackAllOfThem) {
+  const QString path = upgradeFile(QStringLiteral("2027-01"));
+  const QString existingArticle = dm->ADOCn1.scalar(QStringLiteral("select min(ftid) from tab_rule")).toString();
+  const QMap<QString, int> before = TableCounts(dm->ADOCn1);
+  const struct {
+    const char* fault;
+    QStringList breakIt;
+    QStringList repair;
+  } cases[] = {
+      // tab_rule comes fourth: chapters, texts and questions were already copied.
+      {"an article the bank has",
+       {QStringLiteral("insert into tab_rule (id, ftid, sn) values ('A10001', '%1', 'x')").arg(existingArticle)},
+       {QStringLiteral("delete from tab_rule where sn='x'")}},
+      // A view would run a statement of the file's making: refused, not read.
+      {"a view for a table",
+       {QStringLiteral("alter table tab_fgmc rename to fgmc_rows"),
+        QStringLiteral("create view tab_fgmc as select * from fgmc_rows")},
+       {QStringLiteral("drop view tab_fgmc"), QStringLiteral("alter table fgmc_rows rename to tab_fgmc")}},
+      {"a column missing",
+       {QStringLiteral("alter table tab_answ rename to answ_rows"),
+        QStringLiteral("create table tab_answ (A1 TEXT(20), A2 TEXT(100))"),
+        QStringLiteral("insert into tab_answ select A1, A2 from answ_rows")},
+       {QStringLiteral("drop table tab_answ"), QStringLiteral("alter table answ_rows rename to tab_answ")}},
+  };
+  for (const auto& c : cases) {
+    alter(path, c.breakIt);
+    EXPECT_EQ(import(path), UpgradeOutcome::Failed) << c.fault;
+    EXPECT_EQ(messages, QStringList{kFailed}) << c.fault;
+    EXPECT_EQ(TableCounts(dm->ADOCn1), before) << c.fault;
+    alter(path, c.repair);
+  }
+  // After every failure the file was let go: the repaired file merges.
+  EXPECT_EQ(import(path), UpgradeOutcome::Done);
+}
+
+// ---------------------------------------------------------------------------
+// The window
+
+namespace {
+
+class UpgradeWindowTest : public UpgradeImportTest {
+ protected:
+  void SetUp() override {
+    UpgradeImportTest::SetUp();
+    ASSERT_TRUE(temp.isValid());
+    savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toUtf8());
+  }
+  void TearDown() override {
+    qputenv("TMPDIR", savedTmp);
+    UpgradeProduct::methods = UpgradeProduct::DeliveredMethods();
+  }
+
+  template <typename T>
+  T* child(Tfrmstxz& window, const char* name) {
+    return window.findChild<T*>(QLatin1String(name));
+  }
+  // Presses "开始升级" and waits for a download it starts; returns the messages shown.
+  QStringList start(Tfrmstxz& window) {
+    ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
+    QSignalSpy done(window.webCopy(), &TWebCopy::OnCopyDone);
+    child<QPushButton>(window, "startButton")->click();
+    if (window.webCopy()->running()) EXPECT_TRUE(done.wait(30000));
+    return Messages(responder.asked());
+  }
+
+  QTemporaryDir temp;
+  QByteArray savedTmp;
+};
+
+}  // namespace
+
+TEST_F(UpgradeWindowTest, DeliveredWindowOffersTheLocalFileOnly) {
+  Tfrmstxz window(*dm);
+  window.show();
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("题库升级"));
+  EXPECT_EQ(window.size(), QSize(305, 158));
+  const auto radios = window.findChildren<QRadioButton*>();
+  ASSERT_EQ(radios.size(), 1);
+  EXPECT_EQ(radios[0]->text(), QStringLiteral("本地升级"));
+  EXPECT_EQ(window.methodIndex(), 0);
+  EXPECT_TRUE(child<QLineEdit>(window, "path")->isVisible());
+  EXPECT_FALSE(child<QLineEdit>(window, "address")->isVisible());
+  EXPECT_EQ(start(window), QStringList{QStringLiteral("提示|请点击文件夹按钮选择升级文件！")});
+}
+
+TEST_F(UpgradeWindowTest, ChosenFileWithQuotesAndBlanksMergesFromATrimmedPath) {
+  const QString path = upgradeFile(QStringLiteral("2027-01"), QStringLiteral("it's here/升级 '2027' \"01\".mdb"));
+  Tfrmstxz window(*dm);
+  window.show();
+  QString filter;
+  {
+    ScriptedResponder responder([&](const ModalResponder::Question& q) {
+      filter = q.text;
+      return QVariant(path);
+    });
+    child<QToolButton>(window, "folder")->click();
+  }
+  EXPECT_TRUE(filter.startsWith(QStringLiteral("升级文件(*.mdb)"))) << filter.toStdString();
+  EXPECT_EQ(child<QLineEdit>(window, "path")->text(), QDir::toNativeSeparators(path));
+  child<QLineEdit>(window, "path")->setText(QStringLiteral("  ") + path + QStringLiteral(" \t"));
+  EXPECT_EQ(start(window), QStringList{kDone});
+  EXPECT_EQ(start(window), QStringList{kAgain});
+}
+
+TEST_F(UpgradeWindowTest, NetworkMethodImportsOnlyAWholeDownload) {
+  UpgradeProduct::methods = {QStringLiteral("本地升级"), UpgradeProduct::NetworkMethodName()};
+  auto server = LoopbackServer::Http();
+  ASSERT_TRUE(server->started());
+  QFile::copy(upgradeFile(QStringLiteral("2027-01")), server->folder() + QStringLiteral("Updbexer.mdb"));
+  // A file left by an earlier download in the temporary directory.
+  QFile::copy(server->folder() + QStringLiteral("Updbexer.mdb"), DownloadedUpgradePath());
+
+  Tfrmstxz window(*dm);
+  window.show();
+  window.setMethodIndex(1);
+  auto* address = child<QLineEdit>(window, "address");
+  EXPECT_TRUE(address->isVisible());
+  EXPECT_FALSE(child<QLineEdit>(window, "path")->isVisible());
+  const QMap<QString, int> before = TableCounts(dm->ADOCn1);
+
+  address->setText(QStringLiteral("  "));
+  EXPECT_EQ(start(window), QStringList{QStringLiteral("提示|请选择升级文件所在网络地址！")});
+  EXPECT_EQ(address->text(), UpgradeProduct::defaultAddress);
+
+  const struct {
+    QString url;
+    QString message;
+  } faults[] = {
+      {server->url(QStringLiteral("tk/Updbexer.mdb")), QStringLiteral("错误|未找到升级文件,请查看升级地址是否正确！")},
+      {server->url(QStringLiteral("cut/Updbexer.mdb")), kCannotOpen},
+  };
+  for (const auto& fault : faults) {
+    address->setText(fault.url);
+    EXPECT_EQ(start(window), QStringList{fault.message}) << fault.url.toStdString();
+    EXPECT_EQ(TableCounts(dm->ADOCn1), before) << fault.url.toStdString();
+    EXPECT_FALSE(QFile::exists(DownloadedUpgradePath())) << fault.url.toStdString();
+  }
+
+  address->setText(QStringLiteral(" ") + server->url(QStringLiteral("Updbexer.mdb")));
+  EXPECT_EQ(start(window), QStringList{kDone});
+  EXPECT_EQ(dm->ADOCn1.scalar(QStringLiteral("select count(*) from tab_sj where sjbs=?"),
+                              {QStringLiteral("QV-AQSC-2027-01")}),
+            QVariant(1));
+}
+
+TEST_F(UpgradeWindowTest, ClosingDuringADownloadGivesItUp) {
+  UpgradeProduct::methods = {QStringLiteral("本地升级"), UpgradeProduct::NetworkMethodName()};
+  auto server = LoopbackServer::Http();
+  ASSERT_TRUE(server->started());
+  server->addFile(QStringLiteral("Updbexer.mdb"), 400000);
+  const QMap<QString, int> before = TableCounts(dm->ADOCn1);
+  ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
+  {
+    Tfrmstxz window(*dm);
+    window.show();
+    window.setMethodIndex(1);
+    child<QLineEdit>(window, "address")->setText(server->url(QStringLiteral("slow/Updbexer.mdb")));
+    QSignalSpy done(window.webCopy(), &TWebCopy::OnCopyDone);
+    child<QPushButton>(window, "startButton")->click();
+    ASSERT_TRUE(window.webCopy()->running());
+    window.close();
+    ASSERT_TRUE(done.wait(10000));
+  }
+  EXPECT_TRUE(Messages(responder.asked()).isEmpty());
+  EXPECT_FALSE(QFile::exists(DownloadedUpgradePath()));
+  EXPECT_EQ(TableCounts(dm->ADOCn1), before);
+}
