@@ -19,6 +19,7 @@
 
 #include "authoring/point_picker.h"
 #include "shell/app_state.h"
+#include "toolkit/screen_style.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 #include "toolkit/rtf_codec.h"
@@ -335,15 +336,7 @@ AuthoringWindow::AuthoringWindow(const QSize& designedSize, const QSize& compact
   setStyleSheet(ButtonStyleSheet());
 }
 
-void AuthoringWindow::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  QLinearGradient back(0, 0, 0, height());
-  back.setColorAt(0, QColor(232, 240, 250));
-  back.setColorAt(1, QColor(206, 221, 240));
-  p.fillRect(rect(), back);
-  p.setPen(QPen(QColor(47, 84, 130), 2));
-  p.drawRect(rect().adjusted(1, 1, -2, -2));
-}
+void AuthoringWindow::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 
 void AuthoringWindow::place(QWidget* widget, const QRect& designed) {
   for (auto& placement : placements_) {

@@ -18,6 +18,7 @@
 #include "shell/app_state.h"
 #include "shell/message_dialog.h"
 #include "store/data_module.h"
+#include "toolkit/screen_style.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 #include "toolkit/rich_text_view.h"
@@ -446,15 +447,7 @@ void TfrmLawsFaGui::FormShow() {
   SetBusyCursor(false);
 }
 
-void TfrmLawsFaGui::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  QLinearGradient back(0, 0, 0, height());
-  back.setColorAt(0, QColor(232, 240, 250));
-  back.setColorAt(1, QColor(206, 221, 240));
-  p.fillRect(rect(), back);
-  p.setPen(QPen(QColor(47, 84, 130), 2));
-  p.drawRect(rect().adjusted(1, 1, -2, -2));
-}
+void TfrmLawsFaGui::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 
 void TfrmLawsFaGui::done(int result) {
   textBound_ = false;

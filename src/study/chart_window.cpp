@@ -15,6 +15,7 @@
 #include "shell/config_window.h"
 #include "shell/message_dialog.h"
 #include "store/data_module.h"
+#include "toolkit/screen_style.h"
 #include "toolkit/chart_painter.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
@@ -123,15 +124,7 @@ void Tfrmchart::applyLayout() {
     buttons_[i]->setGeometry(l.panelLeft + 6, l.buttonTop + l.buttonStep * i, l.panelWidth - 12, compact_ ? 32 : 36);
 }
 
-void Tfrmchart::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  QLinearGradient back(0, 0, 0, height());
-  back.setColorAt(0, QColor(232, 240, 250));
-  back.setColorAt(1, QColor(206, 221, 240));
-  p.fillRect(rect(), back);
-  p.setPen(QPen(QColor(47, 84, 130), 2));
-  p.drawRect(rect().adjusted(1, 1, -2, -2));
-}
+void Tfrmchart::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 
 void Tfrmchart::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

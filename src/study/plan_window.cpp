@@ -19,6 +19,7 @@
 #include "store/codes.h"
 #include "store/data_module.h"
 #include "study/countdown.h"
+#include "toolkit/screen_style.h"
 #include "toolkit/clock.h"
 #include "toolkit/fonts.h"
 
@@ -132,15 +133,7 @@ void TFrmplan::setDateControlsEnabled(bool on) {
   calendarButton_->setEnabled(on);
 }
 
-void TFrmplan::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  QLinearGradient back(0, 0, 0, height());
-  back.setColorAt(0, QColor(232, 240, 250));
-  back.setColorAt(1, QColor(206, 221, 240));
-  p.fillRect(rect(), back);
-  p.setPen(QPen(QColor(47, 84, 130), 2));
-  p.drawRect(rect().adjusted(1, 1, -2, -2));
-}
+void TFrmplan::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 
 void TFrmplan::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

@@ -16,6 +16,7 @@
 
 #include "shell/message_dialog.h"
 #include "store/data_module.h"
+#include "toolkit/screen_style.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 #include "upgrade/upgrade_import.h"
@@ -122,15 +123,7 @@ void Tfrmstxz::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-void Tfrmstxz::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  QLinearGradient back(0, 0, 0, height());
-  back.setColorAt(0, QColor(232, 240, 250));
-  back.setColorAt(1, QColor(206, 221, 240));
-  p.fillRect(rect(), back);
-  p.setPen(QPen(QColor(47, 84, 130), 2));
-  p.drawRect(rect().adjusted(1, 1, -2, -2));
-}
+void Tfrmstxz::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 
 void Tfrmstxz::RadioGroup1Click() {
   const bool local = methodIndex() != kNetworkMethod;
