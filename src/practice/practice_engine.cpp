@@ -170,8 +170,8 @@ void PracticeEngine::buildControls() {
   place(clockCaption, {840, 46, 70, 20});
   clock_ = new QLabel(QStringLiteral("0:00:00"), this);
   clock_->setObjectName(QStringLiteral("clock"));
-  clock_->setStyleSheet(QStringLiteral("font-size: 18px; color: #1d4d86; font-weight: bold;"));
-  place(clock_, {840, 68, 80, 24});
+  clock_->setStyleSheet(QStringLiteral("font-size: 17px; color: #1d4d86; font-weight: bold;"));
+  place(clock_, {834, 68, 88, 24});
 
   auto* typeCaption = new QLabel(QStringLiteral("题型指示板"), this);
   place(typeCaption, {754, 102, 157, 18});
