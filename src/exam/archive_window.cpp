@@ -22,6 +22,7 @@
 #include "store/dataset_model.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
+#include "toolkit/screen_style.h"
 #include "toolkit/screen_cursor.h"
 
 namespace {
@@ -141,7 +142,7 @@ TFrmCheck::TFrmCheck(TDM1& dm, QWidget* parent) : QDialog(parent, Qt::Dialog | Q
   tip_->setStyleSheet(QStringLiteral("color: #a0301e;"));
 
   for (const FaceSpot& spot : kFaces)
-    faces_.append(addFace(QString::fromUtf8(spot.caption), QString::fromLatin1(spot.name)));
+    faces_.append(MakeHotSpotButton(QString::fromUtf8(spot.caption), QString::fromLatin1(spot.name), this));
   connect(faces_[kSettings], &QPushButton::clicked, this, &TFrmCheck::openSettings);
   connect(faces_[kReview], &QPushButton::clicked, this, &TFrmCheck::reviewPaper);
   connect(faces_[kClose], &QPushButton::clicked, this, &QDialog::close);
@@ -156,25 +157,7 @@ QLCDNumber* TFrmCheck::addCounter(const QString& caption, const QString& name) {
   label->setAccessibleName(caption);
   label->setStyleSheet(QStringLiteral("color: #1d3d66; font-weight: bold;"));
   counterLabels_.append(label);
-  auto* number = new QLCDNumber(5, this);
-  number->setObjectName(name);
-  number->setAccessibleName(caption);
-  number->setSegmentStyle(QLCDNumber::Flat);
-  number->setStyleSheet(QStringLiteral("QLCDNumber { background: #0d2a4a; color: #7fe0c9; border-radius: 4px; }"));
-  return number;
-}
-
-QPushButton* TFrmCheck::addFace(const QString& caption, const QString& name) {
-  auto* b = new QPushButton(this);
-  b->setObjectName(name);
-  b->setAccessibleName(caption);
-  b->setToolTip(caption);
-  b->setFlat(true);
-  b->setCursor(Qt::PointingHandCursor);
-  b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"
-                                  "QPushButton:hover { background: rgba(255,255,255,40); border-radius: 8px; }"
-                                  "QPushButton:pressed { background: rgba(0,0,0,40); border-radius: 8px; }"));
-  return b;
+  return MakeCounterDisplay(caption, name, this);
 }
 
 void TFrmCheck::applyLayout() {

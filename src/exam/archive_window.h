@@ -41,7 +41,6 @@ class TFrmCheck : public QDialog {
   void openSettings();
   bool hasCurrentPaper() const;
   QVariant currentSequence() const;
-  QPushButton* addFace(const QString& caption, const QString& name);
   QLCDNumber* addCounter(const QString& caption, const QString& name);
 
   TDM1& dm_;

@@ -22,6 +22,7 @@
 #include "store/dataset_model.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
+#include "toolkit/screen_style.h"
 
 namespace {
 
@@ -98,18 +99,14 @@ TFrmkmmc::TFrmkmmc(TDM1& dm, QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     counterLabels_.append(label);
   }
   for (int i = 0; i < 3; ++i) {
-    auto* number = new QLCDNumber(5, this);
-    number->setObjectName(QStringLiteral("counter%1").arg(i + 1));
-    number->setAccessibleName(QString::fromUtf8(kCounterCaptions[i]));
-    number->setSegmentStyle(QLCDNumber::Flat);
-    number->setStyleSheet(QStringLiteral("QLCDNumber { background: #0d2a4a; color: #7fe0c9; border-radius: 4px; }"));
-    counters_.append(number);
+    counters_.append(MakeCounterDisplay(QString::fromUtf8(kCounterCaptions[i]), QStringLiteral("counter%1").arg(i + 1),
+                                       this));
   }
   score_ = new QLabel(QStringLiteral("分数"), this);
   score_->setObjectName(QStringLiteral("score"));
   score_->setStyleSheet(QStringLiteral("color: #b3261e; font-size: 20px; font-weight: bold;"));
 
-  for (const FaceSpot& spot : kFaces) faces_.append(addFace(QString::fromUtf8(spot.caption), QString::fromLatin1(spot.name)));
+  for (const FaceSpot& spot : kFaces) faces_.append(MakeHotSpotButton(QString::fromUtf8(spot.caption), QString::fromLatin1(spot.name), this));
   for (int mode = NewQuestions; mode <= Review; ++mode)
     connect(faces_[mode - 1], &QPushButton::clicked, this, [this, mode] { startPractice(Mode(mode)); });
   connect(faces_[3], &QPushButton::clicked, this, &TFrmkmmc::epEfButton6Click);
@@ -119,19 +116,6 @@ TFrmkmmc::TFrmkmmc(TDM1& dm, QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
 }
 
 TFrmkmmc::~TFrmkmmc() = default;
-
-QPushButton* TFrmkmmc::addFace(const QString& caption, const QString& name) {
-  auto* b = new QPushButton(this);
-  b->setObjectName(name);
-  b->setAccessibleName(caption);
-  b->setToolTip(caption);
-  b->setFlat(true);
-  b->setCursor(Qt::PointingHandCursor);
-  b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"
-                                  "QPushButton:hover { background: rgba(255,255,255,40); border-radius: 8px; }"
-                                  "QPushButton:pressed { background: rgba(0,0,0,40); border-radius: 8px; }"));
-  return b;
-}
 
 void TFrmkmmc::applyLayout() {
   compact_ = AppState::screenMode == QLatin1String("800");

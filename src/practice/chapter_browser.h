@@ -35,7 +35,6 @@ class TFrmkmmc : public QDialog {
  private:
   void FormShow();
   void applyLayout();
-  QPushButton* addFace(const QString& caption, const QString& name);
   void showTotals();
   void epEfButton5Click();
   void epEfButton6Click();

@@ -1,6 +1,8 @@
 #include "toolkit/screen_style.h"
 
+#include <QLCDNumber>
 #include <QPainter>
+#include <QPushButton>
 #include <QWidget>
 
 const QString& ScreenButtonStyleSheet() {
@@ -27,4 +29,26 @@ void PlacedLayout::apply(const QSize& actual) const {
   const double sy = double(actual.height()) / normalSize_.height();
   for (const auto& [widget, r] : placements_)
     widget->setGeometry(qRound(r.x() * sx), qRound(r.y() * sy), qRound(r.width() * sx), qRound(r.height() * sy));
+}
+
+QPushButton* MakeHotSpotButton(const QString& caption, const QString& name, QWidget* parent) {
+  auto* b = new QPushButton(parent);
+  b->setObjectName(name);
+  b->setAccessibleName(caption);
+  b->setToolTip(caption);
+  b->setFlat(true);
+  b->setCursor(Qt::PointingHandCursor);
+  b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"
+                                  "QPushButton:hover { background: rgba(255,255,255,40); border-radius: 8px; }"
+                                  "QPushButton:pressed { background: rgba(0,0,0,40); border-radius: 8px; }"));
+  return b;
+}
+
+QLCDNumber* MakeCounterDisplay(const QString& caption, const QString& name, QWidget* parent) {
+  auto* number = new QLCDNumber(5, parent);
+  number->setObjectName(name);
+  number->setAccessibleName(caption);
+  number->setSegmentStyle(QLCDNumber::Flat);
+  number->setStyleSheet(QStringLiteral("QLCDNumber { background: #0d2a4a; color: #7fe0c9; border-radius: 4px; }"));
+  return number;
 }

@@ -5,12 +5,19 @@
 #include <QString>
 #include <QVector>
 
+class QLCDNumber;
+class QPushButton;
 class QWidget;
 
 // The look the program's screens share: rounded light buttons and a soft blue page
 // with a navy frame.
 const QString& ScreenButtonStyleSheet();
 void PaintScreenBackground(QWidget* screen);
+
+// A transparent button laid over a face painted on a background picture.
+QPushButton* MakeHotSpotButton(const QString& caption, const QString& name, QWidget* parent);
+// A five-digit counter display of the side panels.
+QLCDNumber* MakeCounterDisplay(const QString& caption, const QString& name, QWidget* parent);
 
 // Controls placed at the positions of a screen's normal layout; a smaller (compact)
 // window keeps the arrangement, scaled to its size.
