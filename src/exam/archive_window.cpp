@@ -13,6 +13,7 @@
 
 #include "exam/exam_screen.h"
 #include "exam/paper_assembly.h"
+#include "exam/paper_catalog.h"
 #include "shell/app_lifecycle.h"
 #include "shell/app_state.h"
 #include "shell/config_window.h"
@@ -90,6 +91,21 @@ int LeastMark(TDM1& dm) {
   const int mark = plan.recNo() > 0 ? int(plan.integer(QStringLiteral("LeastMark"))) : 0;
   if (!wasOpen) plan.close();
   return mark;
+}
+
+// Papers at or above the pass threshold of their own paper number's full mark.
+int PassCount(TDM1& dm) {
+  QHash<int, int> thresholds;
+  int passed = 0;
+  auto papers = dm.Cn1Table_cj.clone();
+  for (papers->first(); !papers->eof(); papers->next()) {
+    const QVariant score = papers->field(QStringLiteral("A6"));
+    if (score.isNull()) continue;
+    const int paperNo = PaperNumberOf(papers->field(QStringLiteral("PaperNo")), papers->text(QStringLiteral("A3")));
+    if (!thresholds.contains(paperNo)) thresholds.insert(paperNo, PassThreshold(TotalPointsOf(dm, paperNo)));
+    if (score.toDouble() >= thresholds[paperNo]) ++passed;
+  }
+  return passed;
 }
 
 // The mean of the graded papers, rounded halves to even as the bank's own
@@ -215,11 +231,7 @@ void TFrmCheck::FormShow(QVariant sequence) {
 void TFrmCheck::showStatistics() {
   Dataset& archive = dm_.Cn1Table_cj;
   counters_[0]->display(archive.recordCount());
-  archive.setFilter(QStringLiteral("A6 >=") + QString::number(PassThreshold(TotalPoints(dm_))));
-  archive.setFiltered(true);
-  if (archive.recordCount() > 0) counters_[1]->display(archive.recordCount());
-  archive.setFiltered(false);
-  archive.setFilter({});
+  counters_[1]->display(PassCount(dm_));
   counters_[2]->display(AverageScore(dm_.Cn1Query1));
 }
 
@@ -245,10 +257,11 @@ void TFrmCheck::openReview() {
   const QString paperName = archive.text(QStringLiteral("A3"));
   const QString timeUsed = archive.text(QStringLiteral("D2"));
   const double score = archive.field(QStringLiteral("A6")).toDouble();  // ungraded reads as 0
+  const int paperNo = PaperNumberOf(archive.field(QStringLiteral("PaperNo")), paperName);
   ShowProgress(QStringLiteral("正在提取数据..."));
   try {
     TFrmExam exam(dm_, this);
-    exam.PreparePaper(tableName, paperName, QStringLiteral("old"), score, timeUsed);
+    exam.PreparePaper(tableName, paperName, paperNo, QStringLiteral("old"), score, timeUsed);
     if (exam.OpenPaper()) {
       HideProgress();  // not left standing over the paper
       ModalResponder::exec(&exam, {QStringLiteral("screen"), exam.windowTitle(), exam.objectName(), {}});

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "exam/exam_answer.h"
+#include "exam/exam_settings_window.h"
 #include "exam/paper_assembly.h"
 #include "exam/paper_export.h"
 #include "practice/analysis_viewer.h"
@@ -145,7 +146,7 @@ void TFrmExam::buildControls() {
   connect(addButton(QStringLiteral("答案"), QStringLiteral("answer"), {635, 507, 80, 25}), &QPushButton::clicked, this,
           &TFrmExam::toggleAnswerPanel);
   connect(addButton(QStringLiteral("生成文档"), QStringLiteral("export"), {720, 507, 90, 25}), &QPushButton::clicked, this,
-          [this] { ExportPaper(dm_, tableName_, paperName_, this); });
+          [this] { ExportPaper(dm_, tableName_, paperName_, paperNo_, this); });
   const bool points = AppState::showKnowledgePoints == 1;
   QStringList row = {QStringLiteral("本题作废"), QStringLiteral("解析"), QStringLiteral("关闭")};
   QStringList names = {QStringLiteral("void"), QStringLiteral("analysis"), QStringLiteral("close")};
@@ -216,15 +217,16 @@ void TFrmExam::buildControls() {
   }
   connect(navigatorGroup_, &QButtonGroup::idClicked, this,
           [this](int i) { showQuestionNumber(navigatorPage_ * kNavigatorButtons + i + 1); });
-  // Papers longer than the navigator are shown a page of buttons at a time.
+  // Papers longer than the navigator are shown a page of buttons at a time; turning a
+  // page goes to its first question, so the page on show always holds the current one.
   connect(addButton(QStringLiteral("◀"), QStringLiteral("previousPage"), {725, 468, 40, 24}), &QPushButton::clicked,
-          this, [this] { showNavigatorPage(navigatorPage_ - 1); });
+          this, [this] { showQuestionNumber((navigatorPage_ - 1) * kNavigatorButtons + 1); });
   pageLabel_ = new QLabel(this);
   pageLabel_->setObjectName(QStringLiteral("pageLabel"));
   pageLabel_->setAlignment(Qt::AlignCenter);
   place(pageLabel_, {768, 468, 98, 24});
   connect(addButton(QStringLiteral("▶"), QStringLiteral("nextPage"), {869, 468, 40, 24}), &QPushButton::clicked, this,
-          [this] { showNavigatorPage(navigatorPage_ + 1); });
+          [this] { showQuestionNumber((navigatorPage_ + 1) * kNavigatorButtons + 1); });
 
   tick_ = new QTimer(this);
   tick_->setInterval(1000);
@@ -237,19 +239,25 @@ static QPushButton* Button(const QWidget* window, const char* name) {
 
 void TFrmExam::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 
-void TFrmExam::PreparePaper(const QString& tableName, const QString& paperName, const QString& mode, double score,
-                            const QString& timeUsed) {
+void TFrmExam::PreparePaper(const QString& tableName, const QString& paperName, int paperNo, const QString& mode,
+                            double score, const QString& timeUsed) {
   tableName_ = tableName;
   paperName_ = paperName;
+  paperNo_ = std::clamp(paperNo, 1, 5);
   mode_ = mode;
   score_ = score;
   timeUsed_ = timeUsed;
-  if (mode == QLatin1String("new")) DrawPaper(dm_, AppState::currentPaperNo, tableName);
+  if (mode == QLatin1String("new")) DrawPaper(dm_, paperNo_, tableName);
 }
 
 bool TFrmExam::OpenPaper() {
   ShowProgress(reviewing() ? QStringLiteral("正在提取试卷...") : QStringLiteral("正在出卷..."));
   OpenPaperTable(dm_, tableName_, !reviewing());
+  try {
+    types_ = PaperTypesOf(dm_, paperNo_);
+  } catch (const SqlError&) {
+    types_.clear();  // labels stay empty, as for a type missing from the table
+  }
   return true;
 }
 
@@ -301,10 +309,9 @@ void TFrmExam::SetupNavigator() {
   if (reviewing()) {
     for (int q = 1; q <= count; ++q) {
       paper.setRecNo(q);
-      faces_[q - 1] = paper.text(QStringLiteral("E2_1")) == paper.text(QStringLiteral("A2")) &&
-                              !paper.text(QStringLiteral("E2_1")).isEmpty()
-                          ? QStringLiteral("yes")
-                          : QStringLiteral("no");
+      const QString given = paper.text(QStringLiteral("E2_1"));
+      faces_[q - 1] = !given.isEmpty() && AnswersAgree(given, paper.text(QStringLiteral("A2"))) ? QStringLiteral("yes")
+                                                                                                : QStringLiteral("no");
     }
   }
   current_ = 0;
@@ -324,11 +331,20 @@ void TFrmExam::showNavigatorPage(int page) {
     b->setText(q <= count ? QString::number(q) : QString());
     b->setAccessibleName(b->text());
     setFace(q, q <= count ? faces_[q - 1] : QStringLiteral("up"));
-    b->setChecked(q == current_);
   }
+  checkNavigatorButton(current_);
   pageLabel_->setText(QStringLiteral("第%1/%2页").arg(page + 1).arg(pages));
   Button(this, "previousPage")->setEnabled(page > 0);
   Button(this, "nextPage")->setEnabled(page < pages - 1);
+}
+
+// Presses the question's button when it is on the page shown; with it elsewhere, no
+// button of the page looks pressed.
+void TFrmExam::checkNavigatorButton(int question) {
+  navigatorGroup_->setExclusive(false);
+  for (int i = 0; i < kNavigatorButtons; ++i)
+    navigatorButtons_[i]->setChecked(navigatorPage_ * kNavigatorButtons + i + 1 == question);
+  navigatorGroup_->setExclusive(true);
 }
 
 void TFrmExam::setFace(int question, const QString& face) {
@@ -348,7 +364,7 @@ void TFrmExam::showQuestionNumber(int k) {
   if (k < 1 || k > questionCount()) return;
   const int page = (k - 1) / kNavigatorButtons;
   if (page != navigatorPage_) showNavigatorPage(page);
-  navigatorButtons_[k - 1 - page * kNavigatorButtons]->setChecked(true);
+  checkNavigatorButton(k);
   ShowQuestion(current_, k);
 }
 
@@ -364,7 +380,6 @@ void TFrmExam::ShowQuestion(int previous, int selected) {
   Button(this, "next")->setEnabled(selected < questionCount());
   Dataset& paper = dm_.Cn1Query_exam;
   paper.setRecNo(selected);
-  answers_->showPage(AnswerPageOfType(int(paper.integer(QStringLiteral("A13")))));
   ShowAnswerWidget();
   ShowStem(paper.text(QStringLiteral("A1")));
   statusLine_->clear();
@@ -384,27 +399,23 @@ void TFrmExam::ShowQuestion(int previous, int selected) {
 }
 
 QString TFrmExam::typeCaption(int typeCode) const {
-  auto types = dm_.Cn1Table_tx.clone();
-  if (!types->locate(QStringLiteral("A1"), typeCode)) return {};
-  const qint64 points = types->integer(QStringLiteral("B3"));
-  return types->text(QStringLiteral("B1")).trimmed() + QStringLiteral(" 每题%1分 共%2分").arg(points).arg(
-                                                           points * types->integer(QStringLiteral("B2")));
+  if (!types_.contains(typeCode)) return {};
+  const PaperType& type = types_[typeCode];
+  return type.name + QStringLiteral(" 每题%1分 共%2分").arg(type.points).arg(type.points * type.count);
 }
 
 void TFrmExam::ShowAnswerWidget() {
   Dataset& paper = dm_.Cn1Query_exam;
-  // Start-up makes the number 1 when no paper was opened yet.
-  dm_.OpenTypeTable(std::max(1, AppState::currentPaperNo));
-  typeLabel_->setText(typeCaption(int(paper.integer(QStringLiteral("A13")))));
+  const int type = int(paper.integer(QStringLiteral("A13")));
+  typeLabel_->setText(typeCaption(type));
   if (reviewing()) {
     Button(this, "answer")->setEnabled(!AppState::noAnswerTypes.contains(int(paper.integer(QStringLiteral("A13")))));
     Button(this, "analysis")->setEnabled(!paper.field(QStringLiteral("jx")).isNull());
   }
   Button(this, "note")->setText(paper.text(QStringLiteral("A14")).trimmed().isEmpty() ? QStringLiteral("笔记")
                                                                                     : QStringLiteral("有内容"));
-  if (AnswerPageOfType(int(paper.integer(QStringLiteral("A13")))) == kPageNone) return;
-  answers_->setOptionCount(int(paper.integer(QStringLiteral("A2_1"))));
-  answers_->restore(paper.text(QStringLiteral("E2_1")));
+  answers_->showQuestion({type, paper.text(QStringLiteral("A2")), int(paper.integer(QStringLiteral("A2_1"))),
+                          types_.value(type).name, paper.text(QStringLiteral("E2_1"))});
 }
 
 void TFrmExam::ShowStem(const QString& id) {
@@ -467,9 +478,16 @@ void TFrmExam::ClockTick() {
   const qint64 elapsed = elapsedSeconds();
   clock_->setText(FormatElapsed(elapsed));
   if (reviewing() || runningSince_ < 0) return;
+  if (elapsed >= examSeconds()) timeUp();
+}
+
+// A duration that is no time at all (left by versions that accepted 0 minutes) reads
+// as the default, so that an exam never ends at its first tick.
+qint64 TFrmExam::examSeconds() {
   dm_.Cn1Table_plan.open();
   dm_.Cn1Table_plan.first();
-  if (elapsed >= dm_.Cn1Table_plan.integer(QStringLiteral("ExamTime"))) timeUp();
+  const qint64 seconds = dm_.Cn1Table_plan.integer(QStringLiteral("ExamTime"));
+  return seconds > 0 ? seconds : qint64(TFrmEset::kDefaultMinutes) * 60;
 }
 
 void TFrmExam::timeUp() {
@@ -500,7 +518,7 @@ void TFrmExam::SubmitPaper() {
   const qint64 elapsed = elapsedSeconds();
   RecordExamAnswer(current_, true);
   const int unanswered = unansweredCount();
-  const int threshold = AppState::currentPaperNo == 4 ? 10 : 37;
+  const int threshold = paperNo_ == 4 ? 10 : 37;
   if (unanswered >= threshold) {
     DropPaper(dm_, tableName_);
     return leave();
@@ -529,7 +547,7 @@ void TFrmExam::GradePaper(qint64 elapsed) {
   ShowProgress(QStringLiteral("正在判卷..."));
   mode_ = QStringLiteral("old");
   timeUsed_ = FormatElapsed(elapsed);
-  score_ = GradeScore(dm_, tableName_, AppState::currentPaperNo);
+  score_ = GradeScore(dm_, tableName_, paperNo_);
   dm_.Cn1Table_plan.open();
   dm_.Cn1Table_plan.first();
   belowPassMark_ = dm_.Cn1Table_plan.integer(QStringLiteral("LeastMark")) > score_;
@@ -625,18 +643,8 @@ void TFrmExam::showSettings() {
 }
 
 void TFrmExam::keyPressEvent(QKeyEvent* event) {
-  const int page = answers_->page();
-  if (paused_ || reviewing() || (page != kPageSingle && page != kPageMultiple)) return QDialog::keyPressEvent(event);
-  const int key = event->key();
-  if (key == Qt::Key_Backspace && Button(this, "previous")->isEnabled()) {
-    showQuestionNumber(current_ - 1);
-  } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Button(this, "next")->isEnabled()) {
-    showQuestionNumber(current_ + 1);
-  } else if (key >= Qt::Key_A && key <= Qt::Key_F) {
-    answers_->pressOption(key - Qt::Key_A);
-  } else if (key != Qt::Key_Escape && key != Qt::Key_Return && key != Qt::Key_Enter) {
+  if (paused_ || reviewing() || !answers_->takeKey(event->key(), Button(this, "previous"), Button(this, "next")))
     QDialog::keyPressEvent(event);
-  }
 }
 
 void TFrmExam::leave() {

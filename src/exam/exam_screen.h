@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QVector>
 
+#include "exam/paper_assembly.h"
 #include "toolkit/screen_style.h"
 
 class AnswerArea;
@@ -28,9 +29,10 @@ class TFrmExam : public QDialog {
   explicit TFrmExam(TDM1& dm, QWidget* parent = nullptr);
   ~TFrmExam() override;
 
-  // Stores the paper; in mode "new" draws it into its table (throws PaperError).
-  void PreparePaper(const QString& tableName, const QString& paperName, const QString& mode, double score,
-                    const QString& timeUsed);
+  // Stores the paper and its paper number; in mode "new" draws it into its table
+  // (throws PaperError).
+  void PreparePaper(const QString& tableName, const QString& paperName, int paperNo, const QString& mode,
+                    double score, const QString& timeUsed);
   // Opens the paper (clearing its answers when new); throws PaperError when it cannot.
   bool OpenPaper();
 
@@ -39,6 +41,7 @@ class TFrmExam : public QDialog {
   double score() const { return score_; }
   QString timeUsed() const { return timeUsed_; }
   int currentQuestion() const { return current_; }
+  int paperNo() const { return paperNo_; }
   int questionCount() const;
   AnswerArea* answerArea() const { return answers_; }
   // Shows question k (1-based), recording the one left in answering mode.
@@ -62,12 +65,14 @@ class TFrmExam : public QDialog {
   void FormShow();
   void SetupNavigator();
   void showNavigatorPage(int page);
+  void checkNavigatorButton(int question);
   void ShowQuestion(int previous, int selected);
   void ShowAnswerWidget();
   void ShowStem(const QString& id);
   void RecordExamAnswer(int question, bool keepPicture);
   void setFace(int question, const QString& face);
   QString typeCaption(int typeCode) const;
+  qint64 examSeconds();
   int unansweredCount() const;
   qint64 elapsedSeconds() const;
   void startClock();
@@ -85,6 +90,8 @@ class TFrmExam : public QDialog {
   TDM1& dm_;
   QString tableName_;
   QString paperName_;
+  int paperNo_ = 1;
+  QMap<int, PaperType> types_;  // the type table of the paper's own number
   QString mode_ = QStringLiteral("new");
   double score_ = 0;
   QString timeUsed_ = QStringLiteral("0:00:00");

@@ -145,7 +145,21 @@ void TFrmEset::store() {
   plan.post();
 }
 
+// A duration of no minutes would end every exam at its first tick.
+bool TFrmEset::durationAccepted() {
+  bool read = false;
+  const int minutes = minutes_->text().toInt(&read);
+  if (!read || (minutes >= kMinMinutes && minutes <= kMaxMinutes)) return true;
+  ModalResponder::messageBox(QMessageBox::Information, QStringLiteral("提示"),
+                             QStringLiteral("模拟考试答题时间应为%1～%2分钟！").arg(kMinMinutes).arg(kMaxMinutes),
+                             QMessageBox::Ok, this);
+  minutes_->setFocus();
+  minutes_->selectAll();
+  return false;
+}
+
 void TFrmEset::saveAndClose() {
+  if (!durationAccepted()) return;
   try {
     store();
   } catch (const std::exception&) {

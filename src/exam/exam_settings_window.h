@@ -15,6 +15,8 @@ class TFrmEset : public QDialog {
 
  public:
   static constexpr int kDefaultMinutes = 120;
+  static constexpr int kMinMinutes = 1;
+  static constexpr int kMaxMinutes = 999;
 
   explicit TFrmEset(TDM1& dm, QWidget* parent = nullptr);
   ~TFrmEset() override;
@@ -30,6 +32,7 @@ class TFrmEset : public QDialog {
   void restoreDefaults();
   void passMarkChanged();
   void saveAndClose();
+  bool durationAccepted();
   void store();
   QCheckBox* addCheck(const QString& caption, const QString& name, const QRect& at);
   QLineEdit* addNumberBox(const QString& caption, const QString& name, const QString& tip, const QRect& at);

@@ -71,6 +71,7 @@ PaperNumbering AppendArchiveRow(TDM1& dm, int paperNo, const QDate& today) {
   archive.setField(QStringLiteral("A3"), numbering.paperName);
   archive.setField(QStringLiteral("A3_1"), numbering.sequence);
   archive.setField(QStringLiteral("D1"), BankDateValue(today));
+  archive.setField(QStringLiteral("PaperNo"), paperNo);
   archive.post();
   return numbering;
 }
@@ -111,6 +112,21 @@ int TotalPoints(TDM1& dm) {
   int total = 0;
   for (types->first(); !types->eof(); types->next())
     total += int(types->integer(QStringLiteral("B2")) * types->integer(QStringLiteral("B3")));
+  return total;
+}
+
+QMap<int, PaperType> PaperTypesOf(TDM1& dm, int paperNo) {
+  QMap<int, PaperType> types;
+  const QueryResult rows = dm.ADOCn1.select(QStringLiteral("select A1, B1, B2, B3 from ") + TypeTableName(paperNo));
+  for (const QVariantList& row : rows.rows)
+    if (!types.contains(row.at(0).toInt()))
+      types.insert(row.at(0).toInt(), {row.at(1).toString().trimmed(), row.at(2).toInt(), row.at(3).toInt()});
+  return types;
+}
+
+int TotalPointsOf(TDM1& dm, int paperNo) {
+  int total = 0;
+  for (const PaperType& type : PaperTypesOf(dm, paperNo)) total += type.count * type.points;
   return total;
 }
 

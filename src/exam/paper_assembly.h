@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QMap>
 #include <QString>
 #include <stdexcept>
 
@@ -39,6 +40,17 @@ void DropPaper(TDM1& dm, const QString& tableName);
 
 // Sum of B2 × B3 over the current question-type table.
 int TotalPoints(TDM1& dm);
+
+// A question type of one paper number: name B1, count B2, points per question B3.
+struct PaperType {
+  QString name;
+  int count = 0;
+  int points = 0;
+};
+// The type table of a paper number, by code (the first row of a code that repeats).
+QMap<int, PaperType> PaperTypesOf(TDM1& dm, int paperNo);
+// Full mark of a paper number: the sum of B2 × B3 over its type table.
+int TotalPointsOf(TDM1& dm, int paperNo);
 
 // Draws every group of the plan for a type; returns the questions copied.
 int DrawType(TDM1& dm, int paperNo, const QString& tableName, int typeCode);

@@ -7,6 +7,16 @@ QStringList PaperTitles() {
 
 QString PaperTitle(int paperNo) { return PaperTitles().value(paperNo - 1); }
 
+int PaperNumberOf(const QVariant& stored, const QString& paperName) {
+  bool read = false;
+  const int number = stored.toInt(&read);
+  if (read && number >= 1 && number <= 5) return number;
+  const QStringList titles = PaperTitles();
+  for (int i = 0; i < titles.size(); ++i)
+    if (paperName.contains(titles[i])) return i + 1;
+  return 1;
+}
+
 const QVector<DrawPlanGroup>& DrawPlan() {
   static const QVector<DrawPlanGroup> plan = {
       {1, 11, QStringLiteral("0"), 10},  {1, 21, QStringLiteral("0"), 10},  {1, 41, QStringLiteral("0"), 10},

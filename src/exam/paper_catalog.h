@@ -2,11 +2,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 // Fixed titles of the five mock papers of this product, by paper number 1 … 5.
 QString PaperTitle(int paperNo);
 QStringList PaperTitles();
+// The paper number of an archived paper: the number stored with it, or, for a paper
+// archived before the number was stored, the one whose title its name carries (1
+// when none does).
+int PaperNumberOf(const QVariant& stored, const QString& paperName);
 
 // One group of the draw plan: count questions of a type from a subject prefix.
 struct DrawPlanGroup {

@@ -71,23 +71,7 @@ class DocumentTypist {
   QTextCharFormat typed_;
 };
 
-struct TypeRow {
-  QString name;
-  double count = 0;
-  double points = 0;
-};
-
-QHash<int, TypeRow> ReadTypeTable(TDM1& dm) {
-  QHash<int, TypeRow> types;
-  const QueryResult rows =
-      dm.ADOCn1.select(QStringLiteral("select A1, B1, B2, B3 from ") + TypeTableName(AppState::currentPaperNo));
-  for (const QVariantList& row : rows.rows)
-    if (!types.contains(row.at(0).toInt()))
-      types.insert(row.at(0).toInt(), {row.at(1).toString(), row.at(2).toDouble(), row.at(3).toDouble()});
-  return types;
-}
-
-QString SectionHeading(int section, const QString& typeName, const TypeRow& type) {
+QString SectionHeading(int section, const QString& typeName, const PaperType& type) {
   return SectionNumeral(section) + typeName + QStringLiteral("[共") + QString::number(type.count) +
          QStringLiteral("题，每题") + QString::number(type.points) + QStringLiteral("分，总计") +
          QString::number(type.count * type.points) + QStringLiteral("分]");
@@ -103,7 +87,7 @@ QString AnswerLine(int typeCode, const QString& key) {
 
 class PaperWriter {
  public:
-  PaperWriter(TDM1& dm, QTextDocument& doc) : dm_(dm), typist_(doc), types_(ReadTypeTable(dm)) {}
+  PaperWriter(TDM1& dm, QTextDocument& doc, int paperNo) : dm_(dm), typist_(doc), types_(PaperTypesOf(dm, paperNo)) {}
 
   void write(const QString& tableName, const QString& paperName) {
     if (!IsPaperTableName(tableName)) throw SqlError(QStringLiteral("no paper table"));
@@ -132,7 +116,8 @@ class PaperWriter {
       const QString id = value(row, QStringLiteral("A1")).toString();
       if (!headed.contains(typeCode)) {
         headed.append(typeCode);
-        typist_.typeText(SectionHeading(headed.size(), TypeName(dm_, typeCode), types_.value(typeCode)));
+        const QString name = types_.contains(typeCode) ? types_[typeCode].name : QStringLiteral("未知题型");
+        typist_.typeText(SectionHeading(headed.size(), name, types_.value(typeCode)));
         typist_.paragraph();
       }
       if (id.size() != 16) {
@@ -187,7 +172,7 @@ class PaperWriter {
 
   TDM1& dm_;
   DocumentTypist typist_;
-  QHash<int, TypeRow> types_;
+  QMap<int, PaperType> types_;
   QHash<QString, int> columns_;
 };
 
@@ -214,16 +199,10 @@ QString SectionNumeral(int n) {
   return n >= 1 && n <= numerals.size() ? numerals.at(n - 1) : QStringLiteral("--");
 }
 
-QString TypeName(TDM1& dm, int typeCode) {
-  const QVariant name = dm.ADOCn1.scalar(
-      QStringLiteral("select B1 from ") + TypeTableName(AppState::currentPaperNo) + QStringLiteral(" where A1=?"),
-      {typeCode});
-  return name.isNull() ? QStringLiteral("未知题型") : name.toString();
-}
-
-std::unique_ptr<QTextDocument> BuildPaperDocument(TDM1& dm, const QString& tableName, const QString& paperName) {
+std::unique_ptr<QTextDocument> BuildPaperDocument(TDM1& dm, const QString& tableName, const QString& paperName,
+                                                  int paperNo) {
   auto doc = std::make_unique<QTextDocument>();
-  PaperWriter(dm, *doc).write(tableName, paperName);
+  PaperWriter(dm, *doc, paperNo).write(tableName, paperName);
   return doc;
 }
 
@@ -234,12 +213,12 @@ QString PaperExportPath(const QString& paperName) {
   return folder + QLatin1Char('/') + SafeFileName(paperName) + QStringLiteral(".odt");
 }
 
-QString ExportPaper(TDM1& dm, const QString& tableName, const QString& paperName, QWidget* parent) {
+QString ExportPaper(TDM1& dm, const QString& tableName, const QString& paperName, int paperNo, QWidget* parent) {
   ShowProgress(QStringLiteral("正在导出试卷，请等待..."));
   SetBusyCursor(true);
   QString path;
   try {
-    const std::unique_ptr<QTextDocument> doc = BuildPaperDocument(dm, tableName, paperName);
+    const std::unique_ptr<QTextDocument> doc = BuildPaperDocument(dm, tableName, paperName, paperNo);
     path = PaperExportPath(paperName);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QTextDocumentWriter writer(path, QByteArrayLiteral("odf"));

@@ -9,13 +9,13 @@ class TDM1;
 
 // "一、" … "五、" for sections 1 to 5, "--" for any other.
 QString SectionNumeral(int n);
-// Name (B1) of a question type in the current paper's type table, "未知题型" when absent.
-QString TypeName(TDM1& dm, int typeCode);
 
-// The paper as a document: its name, the questions in sections by type, a page
-// break, then answers, analyses and the articles each question tests. Throws
-// SqlError when the bank refuses a statement.
-std::unique_ptr<QTextDocument> BuildPaperDocument(TDM1& dm, const QString& tableName, const QString& paperName);
+// The paper as a document: its name, the questions in sections by the type table of
+// its paper number ("未知题型" for a type missing there), a page break, then answers,
+// analyses and the articles each question tests. Throws SqlError when the bank
+// refuses a statement.
+std::unique_ptr<QTextDocument> BuildPaperDocument(TDM1& dm, const QString& tableName, const QString& paperName,
+                                                  int paperNo);
 
 // Where an exported paper is written: the program folder's "export" folder, or the
 // learner's documents folder when that one cannot be written.
@@ -24,4 +24,4 @@ QString PaperExportPath(const QString& paperName);
 // 生成文档: writes the paper as an ODF text document and opens it with the desktop's
 // program for it, showing the progress window meanwhile. Any failure ends with the
 // warning "导出试题发生错误，请退出后重试！". Returns the document's path, empty on failure.
-QString ExportPaper(TDM1& dm, const QString& tableName, const QString& paperName, QWidget* parent);
+QString ExportPaper(TDM1& dm, const QString& tableName, const QString& paperName, int paperNo, QWidget* parent);

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "store/codes.h"
+#include "toolkit/vertical_label.h"
 
 namespace {
 
@@ -25,12 +26,11 @@ QToolButton* MakeChoice(const QString& caption, const QString& name, QWidget* pa
   return button;
 }
 
-QLabel* VerticalLabel(const QStringList& lines, QWidget* parent) {
-  auto* label = new QLabel(lines.join(QLatin1Char('\n')), parent);
-  label->setAlignment(Qt::AlignCenter);
-  label->setFixedWidth(24);
-  label->setStyleSheet(QStringLiteral("color: #1d3d66; font-weight: bold;"));
-  return label;
+// The 主观 page is labelled by the question's own type: 简答, 计算, 申论综述 …
+QString SubjectiveCaption(const QString& typeName) {
+  QString caption = typeName.trimmed();
+  if (caption.size() > 1 && caption.endsWith(QStringLiteral("题"))) caption.chop(1);
+  return caption.isEmpty() ? QStringLiteral("主观") : caption;
 }
 
 }  // namespace
@@ -38,15 +38,15 @@ QLabel* VerticalLabel(const QStringList& lines, QWidget* parent) {
 AnswerArea::AnswerArea(QWidget* parent) : QStackedWidget(parent) {
   setObjectName(QStringLiteral("answerArea"));
   single_ = makeOptions(true, QStringLiteral("single"));
-  addWidget(makePage({QStringLiteral("单"), QStringLiteral("选")}, single_.buttons.first()->parentWidget()));
+  addWidget(makePage(QStringLiteral("单选"), single_.buttons.first()->parentWidget()));
   multiple_ = makeOptions(false, QStringLiteral("multiple"));
-  addWidget(makePage({QStringLiteral("多"), QStringLiteral("选")}, multiple_.buttons.first()->parentWidget()));
+  addWidget(makePage(QStringLiteral("多选"), multiple_.buttons.first()->parentWidget()));
 
   fillIn_ = new QLineEdit;
   fillIn_->setObjectName(QStringLiteral("fillIn"));
   fillIn_->setAccessibleName(QStringLiteral("填空答案"));
   connect(fillIn_, &QLineEdit::textEdited, this, &AnswerArea::answerChanged);
-  addWidget(makePage({QStringLiteral("填"), QStringLiteral("空")}, fillIn_));
+  addWidget(makePage(QStringLiteral("填空"), fillIn_));
 
   auto* trueFalse = new QWidget;
   auto* tfLayout = new QHBoxLayout(trueFalse);
@@ -63,7 +63,7 @@ AnswerArea::AnswerArea(QWidget* parent) : QStackedWidget(parent) {
     });
   }
   tfLayout->addStretch();
-  addWidget(makePage({QStringLiteral("判"), QStringLiteral("断")}, trueFalse));
+  addWidget(makePage(QStringLiteral("判断"), trueFalse));
 
   subjective_ = new QComboBox;
   subjective_->setObjectName(QStringLiteral("subjective"));
@@ -71,30 +71,22 @@ AnswerArea::AnswerArea(QWidget* parent) : QStackedWidget(parent) {
   subjective_->addItems({QStringLiteral("不会"), QStringLiteral("会")});
   subjective_->setCurrentIndex(-1);
   connect(subjective_, &QComboBox::activated, this, &AnswerArea::answerChanged);
-  auto* subjectivePage = new QWidget;
-  auto* subjectiveLayout = new QHBoxLayout(subjectivePage);
-  subjectiveLayout->setContentsMargins(2, 4, 2, 4);
-  for (const QString& name : {QStringLiteral("简答"), QStringLiteral("综合"), QStringLiteral("主观")}) {
-    QLabel* label = VerticalLabel({name.left(1), name.mid(1)}, subjectivePage);
-    label->setObjectName(name);
-    subjectiveLabels_.append(label);
-    subjectiveLayout->addWidget(label);
-  }
-  subjectiveLayout->addWidget(subjective_, 1);
+  auto* subjectivePage = makePage(QStringLiteral("主观"), subjective_);
+  subjectiveLabel_ = subjectivePage->findChild<VerticalLabel*>();
+  subjectiveLabel_->setObjectName(QStringLiteral("subjectiveLabel"));
   addWidget(subjectivePage);
 
   indefinite_ = makeOptions(false, QStringLiteral("indefinite"));
-  addWidget(makePage({QStringLiteral("不"), QStringLiteral("定"), QStringLiteral("项")},
-                     indefinite_.buttons.first()->parentWidget()));
+  addWidget(makePage(QStringLiteral("不定项"), indefinite_.buttons.first()->parentWidget()));
   setCurrentIndex(kPageIndefinite);
 }
 
-QWidget* AnswerArea::makePage(const QStringList& labelLines, QWidget* content) {
+QWidget* AnswerArea::makePage(const QString& label, QWidget* content) {
   auto* page = new QWidget;
   auto* layout = new QHBoxLayout(page);
-  layout->setContentsMargins(2, 4, 2, 4);
+  layout->setContentsMargins(2, 2, 2, 2);
   layout->setSpacing(4);
-  layout->addWidget(VerticalLabel(labelLines, page));
+  layout->addWidget(new VerticalLabel(label, page));
   layout->addWidget(content, 1);
   return page;
 }
@@ -141,6 +133,25 @@ const AnswerArea::OptionPage* AnswerArea::optionPage(int p) const {
 void AnswerArea::showPage(int p) {
   if (p >= 0 && p <= 5) setCurrentIndex(p);
 }
+
+void AnswerArea::showQuestion(const AnswerQuestion& question) {
+  clearAll();
+  setCurrentIndex(AnswerPageOfQuestion(question.typeCode, question.key));
+  setOptionCount(question.optionCount);
+  subjectiveLabel_->setCaption(SubjectiveCaption(question.typeName));
+  restore(question.given);
+}
+
+void AnswerArea::clearAll() {
+  for (const OptionPage* p : {&single_, &multiple_, &indefinite_})
+    for (QToolButton* b : p->buttons) b->setChecked(false);
+  fillIn_->clear();
+  trueButton_->setChecked(false);
+  falseButton_->setChecked(false);
+  subjective_->setCurrentIndex(-1);
+}
+
+QString AnswerArea::subjectiveLabel() const { return subjectiveLabel_->caption(); }
 
 void AnswerArea::setOptionCount(int count) {
   optionCount_ = std::clamp(count, 0, 6);
@@ -193,8 +204,18 @@ void AnswerArea::pressOption(int index) {
   Q_EMIT answerChanged();
 }
 
-void AnswerArea::showSubjectiveLabel(const QString& which) {
-  for (QLabel* label : subjectiveLabels_) label->setVisible(which.isEmpty() || label->objectName() == which);
+bool AnswerArea::takeKey(int key, QAbstractButton* previous, QAbstractButton* next) {
+  if (page() != kPageSingle && page() != kPageMultiple) return false;
+  if (key == Qt::Key_Backspace && previous->isEnabled()) {
+    previous->click();
+  } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && next->isEnabled()) {
+    next->click();
+  } else if (key >= Qt::Key_A && key <= Qt::Key_F) {
+    pressOption(key - Qt::Key_A);
+  } else {
+    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+  }
+  return true;
 }
 
 QString AnswerArea::HintOfPage(int p) {

@@ -5,10 +5,21 @@
 
 #include "practice/judge.h"
 
+class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class VerticalLabel;
+
+// What the answer area needs of a question to show its page.
+struct AnswerQuestion {
+  int typeCode = 0;
+  QString key;
+  int optionCount = 6;
+  QString typeName;  // labels the 主观 page; empty reads 主观
+  QString given;     // the answer given before, empty for none
+};
 
 // The six answer pages of the practice and exam screens: 单选, 多选, 填空, 判断,
 // 主观 and 配伍 (不定项). One page shows at a time; only the question's options are
@@ -22,7 +33,9 @@ class AnswerArea : public QStackedWidget {
   // Shows a page; a number outside 0 … 5 keeps the page showing.
   void showPage(int page);
   int page() const { return currentIndex(); }
-  void setOptionCount(int count);
+  // The question's own page, every page's widgets reset, then its earlier answer: no
+  // pressed button or typed text is carried over from the question shown before.
+  void showQuestion(const AnswerQuestion& question);
   int optionCount() const { return optionCount_; }
   // Sets the page's widgets to an answer given before ("" releases everything).
   void restore(const QString& answer);
@@ -30,8 +43,10 @@ class AnswerArea : public QStackedWidget {
   QString answerText() const { return AnswerTextOf(page(), state(), optionCount_); }
   // Keyboard: A … F press (单选) or toggle (多选) option index.
   void pressOption(int index);
-  // The 主观 page's label: 简答, 综合 or 主观 alone, or all three.
-  void showSubjectiveLabel(const QString& which);
+  // A key pressed on an answering screen while 单选 or 多选 shows: Backspace and Enter
+  // click the enabled move buttons, A … F work the options. Returns whether it was taken.
+  bool takeKey(int key, QAbstractButton* previous, QAbstractButton* next);
+  QString subjectiveLabel() const;
   static QString HintOfPage(int page);
 
  Q_SIGNALS:
@@ -45,7 +60,9 @@ class AnswerArea : public QStackedWidget {
     QVector<QToolButton*> buttons;
     bool exclusive = false;
   };
-  QWidget* makePage(const QStringList& labelLines, QWidget* content);
+  QWidget* makePage(const QString& label, QWidget* content);
+  void setOptionCount(int count);
+  void clearAll();
   OptionPage makeOptions(bool exclusive, const QString& pageName);
   void optionClicked(OptionPage& page, int index);
   const OptionPage* optionPage(int page) const;
@@ -57,6 +74,6 @@ class AnswerArea : public QStackedWidget {
   QToolButton* trueButton_;
   QToolButton* falseButton_;
   QComboBox* subjective_;
-  QVector<QLabel*> subjectiveLabels_;
+  VerticalLabel* subjectiveLabel_;
   int optionCount_ = 6;
 };

@@ -48,8 +48,8 @@ AnswerFlags FlagsOf(const QDate& lastAnswerDay, const QString& lastAnswer, const
                     const QDate& today) {
   AnswerFlags flags;
   flags.dayFlag = lastAnswerDay.isValid() && lastAnswerDay == today ? 1 : 2;
-  flags.result = answer == key ? 1 : 2;
-  flags.previousResult = lastAnswer == key ? 1 : 2;
+  flags.result = AnswersAgree(answer, key) ? 1 : 2;
+  flags.previousResult = AnswersAgree(lastAnswer, key) ? 1 : 2;
   flags.firstFlag = lastAnswer.isEmpty() ? 2 : 1;
   return flags;
 }
@@ -117,7 +117,7 @@ AnswerPanel AnswerPanelOf(int page, const QString& answer, const QString& key) {
   const bool trueFalse = page == kPageTrueFalse;
   panel.yourAnswer = trueFalse ? TrueFalseAsWord(answer) : answer;
   panel.key = trueFalse ? TrueFalseAsWord(key) : key;
-  panel.verdict = panel.yourAnswer == panel.key ? QStringLiteral("恭喜你，做对了！")
+  panel.verdict = AnswersAgree(answer, key) ? QStringLiteral("恭喜你，做对了！")
                                                 : QStringLiteral("很遗憾，做错了，请继续努力！");
   return panel;
 }

@@ -297,6 +297,7 @@ void PracticeEngine::buildTypeBar() {
   QList<QPair<int, QString>> rows;
   for (sorted->first(); !sorted->eof(); sorted->next())
     rows.append({int(sorted->integer(QStringLiteral("A1"))), sorted->text(QStringLiteral("B1")).trimmed()});
+  for (const auto& [code, name] : rows) typeNames_.insert(code, name);
   std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   types += rows;
   auto counter = questions().clone();
@@ -355,11 +356,6 @@ void PracticeEngine::fcBG_txChange(int tag) {
     set.setFilter(filter);
     set.setFiltered(true);
   }
-  if (traits_.subjectiveLabelByType) {
-    if (tag == 20) answers_->showSubjectiveLabel(QStringLiteral("简答"));
-    if (tag == 21) answers_->showSubjectiveLabel(QStringLiteral("综合"));
-    if (tag == 22) answers_->showSubjectiveLabel(QStringLiteral("主观"));
-  }
   const int n = set.recordCount();
   if (n <= 0) {
     if (QAbstractButton* chosen = typeButtons_->button(tag)) chosen->setEnabled(false);
@@ -395,7 +391,7 @@ void PracticeEngine::FillIndicatorBoard(int mode) {
     if (position > 0) {
       set.setRecNo(position);
       const QString answer = set.text(QStringLiteral("e2_1"));
-      if (!answer.isEmpty()) face = answer == set.text(QStringLiteral("a2")) ? Face::Right : Face::Wrong;
+      if (!answer.isEmpty()) face = AnswersAgree(answer, set.text(QStringLiteral("a2"))) ? Face::Right : Face::Wrong;
     }
     setFace(i, face);
   }
@@ -450,8 +446,6 @@ void PracticeEngine::ShowQuestion(int from, int to) {
   dm_.cn1query_nr.open();
   const qint64 times = set.integer(QStringLiteral("e3"));
   questionLine_->setText(QStringLiteral("第%1题（第%2次出现）").arg(to - board_.groupStart() + 1).arg(times > 0 ? times + 1 : 1));
-  answers_->showPage(AnswerPageOfType(int(set.integer(QStringLiteral("a13")))));
-  answers_->setOptionCount(int(set.integer(QStringLiteral("a2_1"))));
   RestoreAnswerWidgets();
   ShowStem(set.text(QStringLiteral("a1")));
   startAnswerTimer();
@@ -478,7 +472,9 @@ void PracticeEngine::RestoreAnswerWidgets() {
   }
   button(QStringLiteral("note"))->setText(set.text(QStringLiteral("a14")).trimmed().isEmpty() ? QStringLiteral("笔记")
                                                                                             : QStringLiteral("有内容"));
-  answers_->restore(answer);
+  const int type = int(set.integer(QStringLiteral("a13")));
+  answers_->showQuestion({type, set.text(QStringLiteral("a2")), int(set.integer(QStringLiteral("a2_1"))),
+                          traits_.subjectiveLabelByType ? typeNames_.value(type) : QString(), answer});
 }
 
 void PracticeEngine::ShowStem(const QString& id) {
@@ -534,7 +530,8 @@ void PracticeEngine::JudgeAnswer(int position, JudgeMode mode) {
   if (mode == JudgeMode::Finish) setAnswerButtons();
   if (mode == JudgeMode::Navigate && buttonIndex >= 0) {
     const Dataset& set = questions();
-    setFace(buttonIndex, set.text(QStringLiteral("e2_1")) == set.text(QStringLiteral("a2")) ? Face::Right : Face::Wrong);
+    setFace(buttonIndex,
+            AnswersAgree(set.text(QStringLiteral("e2_1")), set.text(QStringLiteral("a2"))) ? Face::Right : Face::Wrong);
   }
 }
 
@@ -618,18 +615,8 @@ void PracticeEngine::showPoints() {
 }
 
 void PracticeEngine::keyPressEvent(QKeyEvent* event) {
-  const int page = answers_->page();
-  if (page != kPageSingle && page != kPageMultiple) return QDialog::keyPressEvent(event);
-  const int key = event->key();
-  if (key == Qt::Key_Backspace && button(QStringLiteral("previous"))->isEnabled()) {
-    previousQuestion();
-  } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && button(QStringLiteral("next"))->isEnabled()) {
-    nextQuestion();
-  } else if (key >= Qt::Key_A && key <= Qt::Key_F) {
-    answers_->pressOption(key - Qt::Key_A);
-  } else if (key != Qt::Key_Escape && key != Qt::Key_Return && key != Qt::Key_Enter) {
+  if (!answers_->takeKey(event->key(), button(QStringLiteral("previous")), button(QStringLiteral("next"))))
     QDialog::keyPressEvent(event);
-  }
 }
 
 void PracticeEngine::closeEvent(QCloseEvent* event) {

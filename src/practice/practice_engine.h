@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QPixmap>
 #include <QVector>
 
@@ -30,7 +31,7 @@ struct PracticeScreenTraits {
   bool pointsButtonAlways = false;
   bool analysisNeedsText = false; // analysis must hold more than blanks
   bool hintFromChapter = true;    // the hint board shows the chapter's hint
-  bool subjectiveLabelByType = true;
+  bool subjectiveLabelByType = true;  // else the 主观 page always reads 主观
   int firstPage = 5;              // answer page before the first question
 };
 
@@ -117,6 +118,7 @@ class PracticeEngine : public QDialog {
   QuestionBoard board_;
   int current_ = 0;
   int typeTag_ = -1;
+  QHash<int, QString> typeNames_;  // B1 of the type table, by code
   bool closing_ = false;
   qint64 shownAt_ = 0;
 

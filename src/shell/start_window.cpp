@@ -147,7 +147,7 @@ void TFrmStart::mnks(int paperNo) {
     CreatePaperTable(dm_, paper);
     TFrmExam exam(dm_, this);
     ShowProgress(QStringLiteral("正在整理数据..."));
-    exam.PreparePaper(paper.tableName, paper.paperName, QStringLiteral("new"), 0, QStringLiteral("0:00:00"));
+    exam.PreparePaper(paper.tableName, paper.paperName, paperNo, QStringLiteral("new"), 0, QStringLiteral("0:00:00"));
     if (exam.OpenPaper()) {
       HideProgress();
       ModalResponder::exec(&exam, {QStringLiteral("screen"), exam.windowTitle(), paper.tableName, {}});

@@ -1,5 +1,7 @@
 #include "store/codes.h"
 
+#include <QRegularExpression>
+
 int AnswerPageOfType(int typeCode) {
   switch (typeCode) {
     case 11:
@@ -10,11 +12,28 @@ int AnswerPageOfType(int typeCode) {
       return kPageTrueFalse;
     case 61:
     case 62:
+    case 64:
+    case 65:
+    case 70:
     case 73:
       return kPageSubjective;
     default:
       return kPageNone;
   }
+}
+
+int AnswerPageOfQuestion(int typeCode, const QString& key) {
+  const int page = AnswerPageOfType(typeCode);
+  if (page != kPageNone) return page;
+  const QString trimmed = key.trimmed();
+  if (trimmed == QLatin1String("1") || trimmed == QLatin1String("0")) return kPageSubjective;
+  static const QRegularExpression optionLetters(QStringLiteral("^[A-Fa-f]+$"));
+  if (optionLetters.match(trimmed).hasMatch()) return kPageIndefinite;
+  return kPageFillIn;
+}
+
+bool AnswersAgree(const QString& answer, const QString& key) {
+  return answer.compare(key, Qt::CaseInsensitive) == 0;
 }
 
 namespace {

@@ -13,10 +13,19 @@ enum AnswerPage : int {
   kPageTrueFalse = 3,  // 判断
   kPageSubjective = 4, // 主观
   kPageIndefinite = 5, // 配伍 (不定项)
-  kPageNone = 99,      // keeps the page shown before
+  kPageNone = 99,      // no page of its own type
 };
 
+// The page a type code names: 11 单选, 21 多选, 41 判断, the self-assessed types 61,
+// 62, 64, 65, 70, 73 主观; kPageNone for any other code.
 int AnswerPageOfType(int typeCode);
+// The page a question is answered on. A code without a page of its own is read from
+// its key: "1"/"0" is self-assessed, option letters go on the 不定项 page (which tells
+// nothing of how many are right), anything else is typed in. Never kPageNone.
+int AnswerPageOfQuestion(int typeCode, const QString& key);
+// Whether an answer matches a key: the same text without regard to letter case, as
+// the bank compares it when a paper is graded.
+bool AnswersAgree(const QString& answer, const QString& key);
 
 // A study-time text with a part that is no whole number.
 class StudyTimeError : public std::runtime_error {

@@ -83,6 +83,7 @@ void TDM1::DataModuleCreate(const QString& programDirectory) {
   AppState::programDir = ProgramDirectoryOf(programDirectory);
   ADOCn1.close();
   connected_ = ADOCn1.open(AppState::programDir + BankRelativePath(), BankKey(), &connectionError_);
+  if (connected_) AddLaterColumns(ADOCn1);
 }
 
 void TDM1::OpenTypeTable(int paperNo) {

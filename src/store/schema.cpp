@@ -28,7 +28,8 @@ const char* const kPlanTable =
     "create table tab_plan (PlanMark INTEGER, PlanAmount INTEGER, PlanTime INTEGER, ExamDate DATETIME, "
     "LeastMark INTEGER, ExamTime INTEGER)";
 const char* const kArchiveTable =
-    "create table tab_cj (A1 TEXT(20), A3 TEXT(100), A3_1 INTEGER, A6 DOUBLE, D1 DATETIME, D2 TEXT(20))";
+    "create table tab_cj (A1 TEXT(20), A3 TEXT(100), A3_1 INTEGER, A6 DOUBLE, D1 DATETIME, D2 TEXT(20), "
+    "PaperNo INTEGER)";
 const char* const kUpgradeTable = "create table tab_sj (sjbs TEXT(50), cpbs TEXT(50))";
 
 const char* const kIndexes[] = {
@@ -49,6 +50,12 @@ const QStringList& UpgradeTableNames() {
 }
 
 QString TypeTableName(int paperNo) { return QStringLiteral("tab_tx") + QString::number(paperNo); }
+
+void AddLaterColumns(Database& db) {
+  if (db.tableExists(QStringLiteral("tab_cj")) &&
+      !db.columnNames(QStringLiteral("tab_cj")).contains(QStringLiteral("PaperNo"), Qt::CaseInsensitive))
+    db.exec(QStringLiteral("alter table tab_cj add column PaperNo INTEGER"));
+}
 
 void CreateBankSchema(Database& db, bool upgradeOnly) {
   Transaction transaction(db);

@@ -117,6 +117,23 @@ TEST_F(ArchiveWindowTest, StatisticsCountEveryPaperButPassAndAverageOnlyGradedOn
   }
 }
 
+TEST_F(ArchiveWindowTest, PassesAreCountedAgainstEachPapersOwnFullMark) {
+  AppState::currentPaperNo = 1;  // 100 points, passed from 60
+  Archive archive(100, 0);
+  archive.dm->ADOCn1.exec(QStringLiteral("insert into tab_tx2 (A1,B1,B2,B3,time) values (61,'简答',10,1,1.5)"));
+  archive.addPaper(1, 59, false);  // paper 1
+  archive.addPaper(2, 6, false);   // paper 2: 10 points, passed from 6
+  archive.addPaper(3, 5, false);   // paper 2, failed
+  archive.addPaper(4, 7, false);   // paper 2 archived before numbers were stored
+  archive.dm->ADOCn1.exec(QStringLiteral("update tab_cj set PaperNo=1 where A3_1=1"));
+  archive.dm->ADOCn1.exec(QStringLiteral("update tab_cj set PaperNo=2 where A3_1 in (2, 3)"));
+  archive.dm->ADOCn1.exec(QStringLiteral("update tab_cj set A3='2026年12月04日管理知识试卷[4]' where A3_1=4"));
+  TFrmCheck window(*archive.dm);
+  window.show();
+  EXPECT_EQ(Counter(window, "examCount"), 4);
+  EXPECT_EQ(Counter(window, "passCount"), 2);
+}
+
 TEST_F(ArchiveWindowTest, ListsNewestFirstAndReadsEverythingAgainOnEveryShow) {
   Archive archive;
   for (int k : {2, 1, 3}) archive.addPaper(k, 80 + k, false);

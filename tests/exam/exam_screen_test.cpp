@@ -2,10 +2,14 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTest>
 
+#include "answer_controls.h"
 #include "demo_program.h"
+#include "exam/archive_window.h"
 #include "exam/exam_screen.h"
+#include "exam/paper_export.h"
 #include "exam/paper_assembly.h"
 #include "practice/answer_area.h"
 #include "shell/app_state.h"
@@ -30,7 +34,7 @@ class ExamScreenTest : public ::testing::Test {
     paper = AppendArchiveRow(*dm, paperNo, AppClock::today());
     CreatePaperTable(*dm, paper);
     auto exam = std::make_unique<TFrmExam>(*dm);
-    exam->PreparePaper(paper.tableName, paper.paperName, QStringLiteral("new"), 0, QStringLiteral("0:00:00"));
+    exam->PreparePaper(paper.tableName, paper.paperName, paperNo, QStringLiteral("new"), 0, QStringLiteral("0:00:00"));
     exam->OpenPaper();
     exam->show();
     return exam;
@@ -40,7 +44,7 @@ class ExamScreenTest : public ::testing::Test {
   void answer(TFrmExam& exam, int k, bool right) {
     exam.showQuestionNumber(k);
     Dataset& row = dm->Cn1Query_exam;
-    const QString key = row.text(QStringLiteral("A2"));
+    const QString key = row.text(QStringLiteral("A2")).toUpper();
     const int page = exam.answerArea()->page();
     if (page == kPageSingle || page == kPageMultiple) {
       const QString letters = right ? key : (key == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A"));
@@ -50,12 +54,20 @@ class ExamScreenTest : public ::testing::Test {
       QTest::mouseClick(exam.findChild<QAbstractButton*>(pressTrue ? QStringLiteral("true") : QStringLiteral("false")),
                         Qt::LeftButton);
     } else {
-      exam.answerArea()->restore(right ? QStringLiteral("1") : QStringLiteral("0"));
+      ASSERT_EQ(page, kPageSubjective);
+      SelfAssess(&exam, right);
     }
   }
   void answerFirst(TFrmExam& exam, int n) {
     for (int k = 1; k <= n; ++k) answer(exam, k, true);
     exam.showQuestionNumber(n + 1 <= exam.questionCount() ? n + 1 : 1);
+  }
+  static QAbstractButton* control(const QWidget& exam, const QString& name) {
+    return exam.findChild<QAbstractButton*>(name);
+  }
+  static void click(const QWidget& exam, const QString& name) { QTest::mouseClick(control(exam, name), Qt::LeftButton); }
+  QString bankAnswer(const QString& id) {
+    return dm->ADOCn1.scalar(QStringLiteral("select E2 from tab_answ where A1=?"), {id}).toString();
   }
   bool archived() {
     return dm->ADOCn1.scalar(QStringLiteral("select count(*) from tab_cj where A1=?"), {paper.tableName}).toInt() == 1;
@@ -177,4 +189,172 @@ TEST_F(ExamScreenTest, EveryQuestionOfALongPaperIsReachable) {
   EXPECT_EQ(exam->currentQuestion(), 100);
   EXPECT_FALSE(exam->findChild<QPushButton*>(QStringLiteral("next"))->isEnabled());
   EXPECT_FALSE(exam->findChild<QAbstractButton*>(QStringLiteral("nav23"))->isEnabled());
+}
+
+TEST_F(ExamScreenTest, SelfAssessedPapersAreAnsweredThroughTheirPageAndGradedByTheirPoints) {
+  const struct {
+    int paperNo;
+    const char* typeName;
+    int questions, points, known;
+  } cases[] = {
+      {4, "申论综述", 10, 10, 6},  // 案例分析试卷
+      {5, "计算", 6, 15, 4},       // 专业实务试卷
+  };
+  dm->ADOCn1.exec(QStringLiteral("update tab_plan set LeastMark=0"));
+  for (const auto& c : cases) {
+    ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(1); });
+    auto exam = start(c.paperNo);
+    ASSERT_EQ(exam->questionCount(), c.questions) << c.paperNo;
+    QStringList ids;
+    for (int k = 1; k <= c.questions; ++k) {
+      click(*exam, QStringLiteral("nav%1").arg(k));
+      ASSERT_EQ(exam->answerArea()->page(), kPageSubjective) << c.paperNo << " " << k;
+      EXPECT_EQ(exam->answerArea()->subjectiveLabel(), QString::fromUtf8(c.typeName));
+      EXPECT_EQ(exam->answerArea()->answerText(), QString()) << "nothing carried over to " << k;
+      ids << dm->Cn1Query_exam.text(QStringLiteral("A1"));
+      SelfAssess(exam.get(), k <= c.known);
+    }
+    click(*exam, QStringLiteral("submit"));
+    ASSERT_EQ(responder.asked().size(), 1);
+    EXPECT_EQ(responder.asked()[0].text, QStringLiteral("恭喜你已经做完试卷，确定要交卷吗？"));
+    ASSERT_TRUE(exam->reviewing()) << c.paperNo;
+    EXPECT_EQ(exam->score(), c.known * c.points) << c.paperNo;
+    EXPECT_TRUE(archived());
+    for (int k = 1; k <= c.questions; ++k) {
+      EXPECT_EQ(exam->faceOf(k), k <= c.known ? QStringLiteral("yes") : QStringLiteral("no")) << k;
+      EXPECT_EQ(bankAnswer(ids[k - 1]), k <= c.known ? QStringLiteral("1") : QStringLiteral("0")) << k;
+    }
+  }
+}
+
+TEST_F(ExamScreenTest, AQuestionShowsNothingOfTheQuestionBefore) {
+  ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
+  // Paper 1: questions 11 … 20 are multiple choices, 21 … 30 true/false, 31 简答.
+  auto exam = start(1);
+  click(*exam, QStringLiteral("nav20"));
+  ASSERT_EQ(exam->answerArea()->page(), kPageMultiple);
+  click(*exam, QStringLiteral("multipleA"));
+  click(*exam, QStringLiteral("multipleB"));
+  click(*exam, QStringLiteral("next"));
+  EXPECT_EQ(exam->answerArea()->page(), kPageTrueFalse);
+  EXPECT_EQ(exam->answerArea()->answerText(), QString());
+  const QString trueFalseId = dm->Cn1Query_exam.text(QStringLiteral("A1"));
+  click(*exam, QStringLiteral("nav31"));
+  EXPECT_EQ(exam->answerArea()->page(), kPageSubjective);
+  EXPECT_EQ(exam->answerArea()->subjectiveLabel(), QStringLiteral("简答"));
+  EXPECT_EQ(exam->answerArea()->answerText(), QString());
+  EXPECT_EQ(exam->faceOf(21), QStringLiteral("up"));
+  EXPECT_EQ(bankAnswer(trueFalseId), QString());
+
+  // Paper 2: question 81 is the first of type 65 after 80 of types 61 and 62.
+  exam = start(2);
+  click(*exam, QStringLiteral("nextPage"));
+  click(*exam, QStringLiteral("nextPage"));
+  ASSERT_EQ(exam->currentQuestion(), 79);
+  click(*exam, QStringLiteral("nav2"));
+  SelfAssess(exam.get(), true);
+  click(*exam, QStringLiteral("next"));
+  EXPECT_EQ(exam->answerArea()->page(), kPageSubjective);
+  EXPECT_EQ(exam->answerArea()->subjectiveLabel(), QStringLiteral("主观"));
+  EXPECT_EQ(exam->answerArea()->answerText(), QString());
+  click(*exam, QStringLiteral("next"));
+  EXPECT_EQ(exam->faceOf(80), QStringLiteral("over"));
+  EXPECT_EQ(exam->faceOf(81), QStringLiteral("up"));
+}
+
+TEST_F(ExamScreenTest, TheNavigatorPageAlwaysHoldsTheCurrentQuestion) {
+  ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
+  auto exam = start(2);
+  const auto pressed = [&] {
+    QStringList names;
+    for (int i = 1; i <= TFrmExam::kNavigatorButtons; ++i)
+      if (control(*exam, QStringLiteral("nav%1").arg(i))->isChecked()) names << QStringLiteral("nav%1").arg(i);
+    return names;
+  };
+  click(*exam, QStringLiteral("nextPage"));
+  click(*exam, QStringLiteral("nextPage"));
+  EXPECT_EQ(exam->currentQuestion(), 79);
+  EXPECT_EQ(exam->findChild<QLabel*>(QStringLiteral("numberLine"))->text(), QStringLiteral("第79题"));
+  EXPECT_EQ(pressed(), QStringList{QStringLiteral("nav1")});
+  click(*exam, QStringLiteral("previous"));
+  EXPECT_EQ(exam->currentQuestion(), 78);
+  EXPECT_EQ(pressed(), QStringList{QStringLiteral("nav39")});
+  click(*exam, QStringLiteral("previousPage"));
+  EXPECT_EQ(exam->currentQuestion(), 1);
+  EXPECT_EQ(pressed(), QStringList{QStringLiteral("nav1")});
+  EXPECT_EQ(exam->findChild<QLabel*>(QStringLiteral("pageLabel"))->text(), QStringLiteral("第1/3页"));
+}
+
+TEST_F(ExamScreenTest, FacesPanelAndGradingAgreeOnALowerCaseKey) {
+  dm->ADOCn1.exec(QStringLiteral("update tab_answ set A2=lower(A2) where A13=11"));
+  ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(1); });
+  auto exam = start(1);
+  for (int k = 1; k <= 37; ++k) answer(*exam, k, true);
+  exam->SubmitPaper();
+  ASSERT_TRUE(exam->reviewing());
+  EXPECT_EQ(exam->score(), 100);
+  EXPECT_EQ(exam->faceOf(1), QStringLiteral("yes"));
+  click(*exam, QStringLiteral("nav1"));
+  click(*exam, QStringLiteral("answer"));
+  EXPECT_EQ(exam->findChild<QLabel*>(QStringLiteral("verdict"))->text(), QStringLiteral("恭喜你，做对了！"));
+}
+
+TEST_F(ExamScreenTest, AReviewedPaperShowsItsOwnTypesAfterAnotherPaperWasSat) {
+  dm->ADOCn1.exec(QStringLiteral("update tab_plan set LeastMark=0"));
+  {
+    ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(1); });
+    auto exam = start(2);
+    answerFirst(*exam, 64);
+    exam->SubmitPaper();
+    ASSERT_TRUE(exam->reviewing());
+    exam->SubmitPaper();
+  }
+  const PaperNumbering paper2 = paper;
+  {
+    ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
+    start(1)->SubmitPaper();  // nothing answered: dropped
+  }
+  ASSERT_EQ(AppState::currentPaperNo, 1);
+
+  const struct {
+    const char* name;
+    bool olderBank;  // archived before the paper number was stored: read from the title
+  } cases[] = {{"stored number", false}, {"older bank", true}};
+  for (const auto& c : cases) {
+    if (c.olderBank) {
+      dm.reset();
+      Database bank;
+      ASSERT_TRUE(bank.open(demo.programDir() + BankRelativePath(), BankKey()));
+      bank.exec(QStringLiteral("create table cj_old as select A1, A3, A3_1, A6, D1, D2 from tab_cj"));
+      bank.exec(QStringLiteral("drop table tab_cj"));
+      bank.exec(QStringLiteral("alter table cj_old rename to tab_cj"));
+      bank.close();
+      dm = demo.open();
+      EXPECT_TRUE(dm->ADOCn1.columnNames(QStringLiteral("tab_cj")).contains(QStringLiteral("PaperNo")));
+    }
+    struct Seen {
+      int paperNo = 0;
+      QString typeLabel, subjectiveLabel;
+    } seen;
+    ScriptedResponder responder([&](const ModalResponder::Question& q) -> QVariant {
+      if (auto* exam = qobject_cast<TFrmExam*>(q.window)) {
+        seen = {exam->paperNo(), exam->findChild<QLabel*>(QStringLiteral("typeLabel"))->text(),
+                exam->answerArea()->subjectiveLabel()};
+        exam->close();
+      }
+      return {};
+    });
+    TFrmCheck archive(*dm);
+    archive.show();
+    ASSERT_TRUE(dm->Cn1Table_cj.locate(QStringLiteral("A1"), paper2.tableName)) << c.name;
+    QTest::mouseClick(archive.findChild<QPushButton*>(QStringLiteral("reviewButton")), Qt::LeftButton);
+    EXPECT_EQ(seen.paperNo, 2) << c.name;
+    EXPECT_EQ(seen.typeLabel, QStringLiteral("简答 每题1分 共50分")) << c.name;
+    EXPECT_EQ(seen.subjectiveLabel, QStringLiteral("简答")) << c.name;
+    archive.close();
+  }
+  const auto document = BuildPaperDocument(*dm, paper2.tableName, paper2.paperName, 2);
+  const QString text = document->toPlainText();
+  EXPECT_TRUE(text.contains(QStringLiteral("一、简答[共50题，每题1分，总计50分]"))) << text.left(200).toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("三、主观[共20题，每题1分，总计20分]")));
 }

@@ -92,6 +92,22 @@ TEST_F(ExamSettingsTest, AnEmptyDurationIsRefusedAndNothingIsSaved) {
   EXPECT_EQ(storedPlan(), (QVariantList{30, 5430}));
 }
 
+TEST_F(ExamSettingsTest, ADurationOfNoMinutesIsRefusedAndTheWindowStaysToMendIt) {
+  ScriptedResponder responder([](const ModalResponder::Question&) { return int(QMessageBox::Ok); });
+  TFrmEset window(*dm);
+  window.show();
+  Box(window, "passMark")->setText(QStringLiteral("20"));
+  Box(window, "examMinutes")->setText(QStringLiteral("0"));
+  Click(window, "closeButton");
+  EXPECT_EQ(Texts(responder.asked()), QStringList{QStringLiteral("提示/模拟考试答题时间应为1～999分钟！")});
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(storedPlan(), (QVariantList{30, 5430}));
+  Box(window, "examMinutes")->setText(QStringLiteral("1"));
+  Click(window, "closeButton");
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(storedPlan(), (QVariantList{20, 60}));
+}
+
 TEST_F(ExamSettingsTest, AMarkAboveTheTotalIsRefusedAndSetToTheTotal) {
   const struct {
     const char* name;

@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "answer_controls.h"
 #include "practice/answer_area.h"
 #include "practice/chapter_browser.h"
 #include "practice/practice_screen.h"
+#include "practice/rule_practice_screen.h"
 #include "practice_fixture.h"
 #include "shell/app_lifecycle.h"
 #include "shell/app_state.h"
@@ -179,6 +181,61 @@ TEST_F(PracticeScreenTest, VoidingNotesAndTheAnswerTimer) {
   screen->KZTimeCounter1Timer();
   EXPECT_EQ(screen->clockText(), QStringLiteral("0:00:08"));
   screen->close();
+}
+
+TEST_F(PracticeScreenTest, EveryQuestionIsAnsweredOnItsOwnPageWithNothingCarriedOver) {
+  // The second multiple-choice question becomes a calculation (self-assessed); the
+  // first true/false one a type no table names, keyed with option letters.
+  dm->ADOCn1.exec(QStringLiteral("insert into tab_tx1 (A1,B1,B2,B3,time) values (64,'计算题',0,15,15)"));
+  dm->ADOCn1.exec(QStringLiteral("update tab_answ set A13=64, A2='1' where A1='0102042100000002'"));
+  dm->ADOCn1.exec(QStringLiteral("update tab_answ set A13=99, A2='bd', A2_1=4 where A1='0102034100000001'"));
+  dm->OpenTypeTable(1);
+  ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
+
+  auto screen = open(QStringLiteral("010204"));
+  AnswerArea* area = screen->answerArea();
+  ASSERT_EQ(area->page(), kPageMultiple);
+  press(screen.get(), QStringLiteral("multipleA"));
+  press(screen.get(), QStringLiteral("multipleC"));
+  click(screen.get(), "next");
+  EXPECT_EQ(area->page(), kPageSubjective);
+  EXPECT_EQ(area->subjectiveLabel(), QStringLiteral("计算"));
+  EXPECT_EQ(area->answerText(), QString());
+  SelfAssess(screen.get(), true);
+  click(screen.get(), "finish");
+  EXPECT_EQ(bankValue(QStringLiteral("E2"), QStringLiteral("0102042100000002")).toString(), QStringLiteral("1"));
+  EXPECT_EQ(bankValue(QStringLiteral("E4"), QStringLiteral("0102042100000002")).toInt(), 0);
+  click(screen.get(), "previous");
+  EXPECT_EQ(area->page(), kPageMultiple);
+  EXPECT_EQ(area->answerText(), QStringLiteral("AC"));
+  EXPECT_EQ(screen->faceOfButton(1), PracticeEngine::Face::Right);
+  screen->close();
+
+  // A lower-case key is met by the buttons' capitals, on the board as in the counters.
+  screen = open(QStringLiteral("010203"), TFrmkmmc::NewQuestions);
+  press(screen.get(), QStringLiteral("singleC"));
+  click(screen.get(), "nextGroup");
+  click(screen.get(), "nextGroup");
+  press(screen.get(), QStringLiteral("board8"));  // position 48: types in code order, 99 last
+  ASSERT_EQ(screen->answerArea()->page(), kPageIndefinite);
+  EXPECT_EQ(screen->answerArea()->answerText(), QString());
+  EXPECT_FALSE(screen->findChild<QAbstractButton*>(QStringLiteral("indefiniteE"))->isVisibleTo(screen.get()));
+  press(screen.get(), QStringLiteral("indefiniteB"));
+  press(screen.get(), QStringLiteral("indefiniteD"));
+  press(screen.get(), QStringLiteral("board7"));
+  EXPECT_EQ(bankValue(QStringLiteral("E2"), QStringLiteral("0102034100000001")).toString(), QStringLiteral("BD"));
+  EXPECT_EQ(bankValue(QStringLiteral("E4"), QStringLiteral("0102034100000001")).toInt(), 0);
+  EXPECT_EQ(screen->faceOfButton(7), PracticeEngine::Face::Right);
+  screen->close();
+
+  // Practice on one article names the page 主观 whatever the type.
+  AppState::practiceSql = QStringLiteral("select * from tab_answ where A1='0102042100000002'");
+  TFrmRuleLxxt rulePractice(*dm);
+  ASSERT_TRUE(rulePractice.OpenPracticeSet());
+  rulePractice.show();
+  EXPECT_EQ(rulePractice.answerArea()->page(), kPageSubjective);
+  EXPECT_EQ(rulePractice.answerArea()->subjectiveLabel(), QStringLiteral("主观"));
+  rulePractice.close();
 }
 
 TEST_F(PracticeScreenTest, MissingBoardPicturesEndTheProgram) {

@@ -33,9 +33,36 @@ TEST(StudyTime, FormatsEachPartWithAtLeastTwoDigits) {
   EXPECT_EQ(ParseStudyTime(FormatStudyTime(big)), big);
 }
 
-TEST(AnswerPages, MapTypeCodesAndLeaveOthersAlone) {
-  const QPair<int, int> cases[] = {{11, 0}, {21, 1}, {41, 3}, {61, 4}, {62, 4}, {73, 4}, {64, 99}, {0, 99}, {12, 99}};
-  for (const auto& [code, page] : cases) EXPECT_EQ(AnswerPageOfType(code), page) << code;
+TEST(AnswerPages, EveryQuestionGetsAPageFromItsTypeOrItsKey) {
+  const struct {
+    int code;
+    const char* key;
+    int page;
+  } cases[] = {
+      {11, "A", kPageSingle},        {21, "ACD", kPageMultiple},   {41, "B", kPageTrueFalse},
+      {61, "1", kPageSubjective},    {62, "1", kPageSubjective},   {64, "1", kPageSubjective},
+      {65, "1", kPageSubjective},    {70, "1", kPageSubjective},   {73, "1", kPageSubjective},
+      {64, "", kPageSubjective},     // the type decides before the key
+      {99, "1", kPageSubjective},    {12, "0", kPageSubjective},   {99, " 1 ", kPageSubjective},
+      {99, "B", kPageIndefinite},    {0, "ace", kPageIndefinite},  {99, "3,4", kPageFillIn},
+      {99, "", kPageFillIn},         {99, "AG", kPageFillIn},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AnswerPageOfQuestion(c.code, QString::fromUtf8(c.key)), c.page) << c.code << " " << c.key;
+    EXPECT_NE(AnswerPageOfQuestion(c.code, QString::fromUtf8(c.key)), kPageNone);
+  }
+  EXPECT_EQ(AnswerPageOfType(12), kPageNone);
+}
+
+TEST(AnswerPages, AnswersAgreeWithKeysWithoutRegardToCase) {
+  const struct {
+    const char* answer;
+    const char* key;
+    bool agree;
+  } cases[] = {{"A", "a", true}, {"ACD", "acd", true}, {"AC", "CA", false}, {"", "A", false},
+               {"1", "1", true}, {"3,4", "3, 4", false}, {"ph", "PH", true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(AnswersAgree(QString::fromUtf8(c.answer), QString::fromUtf8(c.key)), c.agree) << c.answer << c.key;
 }
 
 TEST(Scores, UseTwoDecimalsAndZeroForNoAnswers) {

@@ -162,11 +162,11 @@ class PaperExportTest : public ::testing::Test {
     }
   }
 
-  QString exportPaper(QStringList* asked) {
+  QString exportPaper(QStringList* asked, int paperNo = 1) {
     ScriptedResponder responder([](const ModalResponder::Question& q) {
       return q.kind == QLatin1String("open-url") ? QVariant(true) : QVariant(int(QMessageBox::Ok));
     });
-    const QString path = ExportPaper(*dm, kPaper, kPaperName, nullptr);
+    const QString path = ExportPaper(*dm, kPaper, kPaperName, paperNo, nullptr);
     for (const auto& q : responder.asked())
       asked->append(q.kind + QLatin1Char('|') + q.caption + QLatin1Char('|') + q.text);
     return path;
@@ -259,15 +259,13 @@ TEST_F(PaperExportTest, DocumentHoldsQuestionsThenAnswersInPaperOrder) {
 TEST_F(PaperExportTest, AnyFailureEndsWithOneWarning) {
   const QString warning = QStringLiteral("messagebox|警告|导出试题发生错误，请退出后重试！");
   QStringList asked;
-  AppState::currentPaperNo = 9;  // no type table of that number
-  EXPECT_TRUE(exportPaper(&asked).isEmpty());
+  EXPECT_TRUE(exportPaper(&asked, 9).isEmpty());  // no type table of that number
   EXPECT_EQ(asked, QStringList{warning});
-  AppState::currentPaperNo = 1;
 
   {
     // Written, but no program opens the document.
     ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(false); });
-    EXPECT_TRUE(ExportPaper(*dm, kPaper, kPaperName, nullptr).isEmpty());
+    EXPECT_TRUE(ExportPaper(*dm, kPaper, kPaperName, 1, nullptr).isEmpty());
     ASSERT_EQ(responder.asked().size(), 2);
     EXPECT_EQ(responder.asked().last().text, QStringLiteral("导出试题发生错误，请退出后重试！"));
   }
