@@ -141,8 +141,7 @@ void TFrmInPut::SaveNewQuestion() {
 }
 
 void TFrmInPut::openSettings() {
-  TFrmConfig config(dm_, TFrmConfig::Mode::Music, this);
-  ModalResponder::exec(&config, {QStringLiteral("screen"), config.windowTitle(), QStringLiteral("music"), {}});
+  ShowMusicSettings(dm_, this);
 }
 
 void TFrmInPut::closeWindow() {

@@ -286,8 +286,7 @@ void TFrmCheck::deletePaper() {
 }
 
 void TFrmCheck::openSettings() {
-  TFrmConfig config(dm_, TFrmConfig::Mode::Music, this);
-  ModalResponder::exec(&config, {QStringLiteral("screen"), config.windowTitle(), QStringLiteral("music"), {}});
+  ShowMusicSettings(dm_, this);
 }
 
 void TFrmCheck::done(int result) {

@@ -45,7 +45,6 @@ const QSize kCompactSize(773, 478);
 constexpr int kDroppedWhenUnanswered = 95;
 constexpr int kStudyTimeLoggedBelow = 50;
 
-QPixmap LoadPicture(const QString& name) { return QPixmap(AppState::programDir + QStringLiteral("pic/") + name); }
 
 const char* const kPauseLines[] = {
     "考试暂停中，计时已停止。",
@@ -62,16 +61,12 @@ TFrmExam::TFrmExam(TDM1& dm, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm), layout_(kNormalSize) {
   setObjectName(QStringLiteral("TFrmExam"));
   setFont(SongFont(14));
-  faceUp_ = LoadPicture(QStringLiteral("orvoup.bmp"));
-  faceDown_ = LoadPicture(QStringLiteral("orvodw.bmp"));
-  faceRight_ = LoadPicture(QStringLiteral("orvoyes.bmp"));
-  faceWrong_ = LoadPicture(QStringLiteral("orvono.bmp"));
-  faceOver_ = LoadPicture(QStringLiteral("orvoover.bmp"));
-  for (const QPixmap* picture : {&faceUp_, &faceDown_, &faceRight_, &faceWrong_, &faceOver_}) {
-    if (!picture->isNull()) continue;
-    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("无法提取资源文件！"), 1, 2);
-    EndProgramNow();
-  }
+  faceUp_ = ProgramPicture(QStringLiteral("orvoup.bmp"));
+  faceDown_ = ProgramPicture(QStringLiteral("orvodw.bmp"));
+  faceRight_ = ProgramPicture(QStringLiteral("orvoyes.bmp"));
+  faceWrong_ = ProgramPicture(QStringLiteral("orvono.bmp"));
+  faceOver_ = ProgramPicture(QStringLiteral("orvoover.bmp"));
+  RequirePictures({&faceUp_, &faceDown_, &faceRight_, &faceWrong_, &faceOver_});
   buildControls();
   setFixedSize(kNormalSize);
   layOut();
@@ -84,11 +79,7 @@ void TFrmExam::place(QWidget* widget, const QRect& normal) { layout_.place(widge
 void TFrmExam::layOut() { layout_.apply(size()); }
 
 QPushButton* TFrmExam::addButton(const QString& caption, const QString& name, const QRect& normal) {
-  auto* b = new QPushButton(caption, this);
-  b->setObjectName(name);
-  b->setAccessibleName(caption);
-  b->setCursor(Qt::PointingHandCursor);
-  b->setFocusPolicy(Qt::NoFocus);
+  QPushButton* b = MakeScreenButton(caption, name, this);
   place(b, normal);
   return b;
 }
@@ -369,10 +360,7 @@ void TFrmExam::showQuestionNumber(int k) {
 }
 
 void TFrmExam::ShowQuestion(int previous, int selected) {
-  if (Button(this, "answer")->text() == QStringLiteral("返回")) {
-    Button(this, "answer")->setText(QStringLiteral("答案"));
-    view_->closePanelNow();
-  }
+  view_->shutAnswerPanel(Button(this, "answer"));
   numberLine_->setText(QStringLiteral("第%1题").arg(selected));
   if (!reviewing() && previous > 0 && previous != selected) RecordExamAnswer(previous, false);
   current_ = selected;
@@ -419,6 +407,7 @@ void TFrmExam::ShowAnswerWidget() {
 }
 
 void TFrmExam::ShowStem(const QString& id) {
+  QByteArray own;
   try {
     dm_.cn1query_nr.close();
     dm_.cn1query_nr.setSql(QStringLiteral("select * from tab_exer where A1=:A1"));
@@ -429,17 +418,12 @@ void TFrmExam::ShowStem(const QString& id) {
       ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("找不到该试题！"), 1, 2);
       return;
     }
-    const QByteArray own = dm_.cn1query_nr.field(QStringLiteral("A15")).toByteArray();
-    if (!id.contains(QLatin1Char('-'))) return view_->showStem(own);
-    dm_.Cn1Query2.close();
-    dm_.Cn1Query2.setSql(QStringLiteral("select * from tab_title where A1=:A1"));
-    dm_.Cn1Query2.setParameter(QStringLiteral("A1"), id.left(16));
-    dm_.Cn1Query2.open();
-    view_->showComposite(dm_.Cn1Query2.isEmpty() ? QByteArray() : dm_.Cn1Query2.field(QStringLiteral("A15")).toByteArray(),
-                         own);
+    own = dm_.cn1query_nr.field(QStringLiteral("A15")).toByteArray();
   } catch (const std::exception&) {
     ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("无法打开试题！"), 1, 2);
+    return;
   }
+  ShowQuestionStem(dm_, *view_, id, own);
 }
 
 void TFrmExam::RecordExamAnswer(int question, bool keepPicture) {
@@ -590,15 +574,8 @@ void TFrmExam::togglePause() {
 }
 
 void TFrmExam::toggleAnswerPanel() {
-  QPushButton* answer = Button(this, "answer");
-  if (answer->text() == QStringLiteral("答案")) {
-    answer->setText(QStringLiteral("返回"));
-    view_->slideInPanel(
-        AnswerPanelOf(answers_->page(), answers_->answerText(), dm_.Cn1Query_exam.text(QStringLiteral("A2"))));
-  } else {
-    answer->setText(QStringLiteral("答案"));
-    view_->slideOutPanel();
-  }
+  view_->toggleAnswerPanel(Button(this, "answer"), AnswerPanelOf(answers_->page(), answers_->answerText(),
+                                                                 dm_.Cn1Query_exam.text(QStringLiteral("A2"))));
 }
 
 void TFrmExam::toggleVoid() {
@@ -638,8 +615,7 @@ void TFrmExam::showAnalysis() {
 }
 
 void TFrmExam::showSettings() {
-  TFrmConfig config(dm_, TFrmConfig::Mode::Music, this);
-  ModalResponder::exec(&config, {QStringLiteral("screen"), config.windowTitle(), QStringLiteral("music"), {}});
+  ShowMusicSettings(dm_, this);
 }
 
 void TFrmExam::keyPressEvent(QKeyEvent* event) {

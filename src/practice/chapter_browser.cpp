@@ -277,8 +277,7 @@ void TFrmkmmc::epEfButton6Click() {
 }
 
 void TFrmkmmc::epEfButton5Click() {
-  TFrmConfig config(dm_, TFrmConfig::Mode::Music, this);
-  ModalResponder::exec(&config, {QStringLiteral("screen"), config.windowTitle(), QStringLiteral("music"), {}});
+  ShowMusicSettings(dm_, this);
 }
 
 void TFrmkmmc::closeEvent(QCloseEvent* event) {

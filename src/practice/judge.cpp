@@ -117,7 +117,8 @@ AnswerPanel AnswerPanelOf(int page, const QString& answer, const QString& key) {
   const bool trueFalse = page == kPageTrueFalse;
   panel.yourAnswer = trueFalse ? TrueFalseAsWord(answer) : answer;
   panel.key = trueFalse ? TrueFalseAsWord(key) : key;
-  panel.verdict = AnswersAgree(answer, key) ? QStringLiteral("恭喜你，做对了！")
+  panel.right = AnswersAgree(answer, key);
+  panel.verdict = panel.right ? QStringLiteral("恭喜你，做对了！")
                                                 : QStringLiteral("很遗憾，做错了，请继续努力！");
   return panel;
 }

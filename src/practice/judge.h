@@ -54,6 +54,7 @@ void RecordAnswerCounters(TDM1& dm, const AnswerFlags& flags, const QString& cha
 
 // Contents of the answer panel.
 struct AnswerPanel {
+  bool right = false;
   QString verdict;
   QString yourAnswer;
   QString key;

@@ -44,18 +44,6 @@ constexpr int kDefaultStepMs = 600;
 const QSize kDesignSize(923, 585);
 constexpr int kTimerSteps = 100;
 
-QPixmap LoadPicture(const QString& name) {
-  return QPixmap(AppState::programDir + QStringLiteral("pic/") + name);
-}
-
-void FailOnMissingPictures(std::initializer_list<const QPixmap*> pictures) {
-  for (const QPixmap* picture : pictures) {
-    if (!picture->isNull()) continue;
-    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("无法提取资源文件！"), 1, 2);
-    EndProgramNow();
-  }
-}
-
 // A small animated emblem beside the clock: a ring that turns while the clock runs.
 class Emblem : public QWidget {
  public:
@@ -106,11 +94,11 @@ PracticeEngine::~PracticeEngine() = default;
 Dataset& PracticeEngine::questions() const { return dm_.Cn1Query_tm; }
 
 void PracticeEngine::loadPictures() {
-  faceUp_ = LoadPicture(QStringLiteral("orvoup.bmp"));
-  faceDown_ = LoadPicture(QStringLiteral("orvodw.bmp"));
-  faceRight_ = LoadPicture(QStringLiteral("orvoyes.bmp"));
-  faceWrong_ = LoadPicture(QStringLiteral("orvono.bmp"));
-  FailOnMissingPictures({&faceUp_, &faceDown_, &faceRight_, &faceWrong_});
+  faceUp_ = ProgramPicture(QStringLiteral("orvoup.bmp"));
+  faceDown_ = ProgramPicture(QStringLiteral("orvodw.bmp"));
+  faceRight_ = ProgramPicture(QStringLiteral("orvoyes.bmp"));
+  faceWrong_ = ProgramPicture(QStringLiteral("orvono.bmp"));
+  RequirePictures({&faceUp_, &faceDown_, &faceRight_, &faceWrong_});
 }
 
 void PracticeEngine::place(QWidget* widget, const QRect& normal) { layout_.place(widget, normal); }
@@ -123,11 +111,7 @@ void PracticeEngine::resizeEvent(QResizeEvent* event) {
 }
 
 QPushButton* PracticeEngine::addButton(const QString& caption, const QString& name, const QRect& normal) {
-  auto* b = new QPushButton(caption, this);
-  b->setObjectName(name);
-  b->setAccessibleName(caption);
-  b->setCursor(Qt::PointingHandCursor);
-  b->setFocusPolicy(Qt::NoFocus);  // keys reach the screen itself
+  QPushButton* b = MakeScreenButton(caption, name, this);
   place(b, normal);
   return b;
 }
@@ -280,9 +264,9 @@ bool PracticeEngine::OpenPracticeSet() {
   set.setSql(AppState::practiceSql);
   set.open();
   if (set.isEmpty()) return false;
-  typeUp_ = LoadPicture(QStringLiteral("orvotxup.bmp"));
-  typeDown_ = LoadPicture(QStringLiteral("orvotxdw.bmp"));
-  FailOnMissingPictures({&typeUp_, &typeDown_});
+  typeUp_ = ProgramPicture(QStringLiteral("orvotxup.bmp"));
+  typeDown_ = ProgramPicture(QStringLiteral("orvotxdw.bmp"));
+  RequirePictures({&typeUp_, &typeDown_});
   buildTypeBar();
   return true;
 }
@@ -413,10 +397,7 @@ PracticeEngine::Face PracticeEngine::faceOfButton(int i) const {
 
 void PracticeEngine::fcBG_thChange(int buttonIndex) {
   editedLabel_->clear();
-  if (button(QStringLiteral("answer"))->text() == QStringLiteral("返回")) {
-    button(QStringLiteral("answer"))->setText(QStringLiteral("答案"));
-    view_->closePanelNow();
-  }
+  view_->shutAnswerPanel(button(QStringLiteral("answer")));
   const int p = board_.positionOfButton(buttonIndex);
   if (p <= 0) return;
   boardButtons_[buttonIndex]->setChecked(true);
@@ -478,18 +459,8 @@ void PracticeEngine::RestoreAnswerWidgets() {
 }
 
 void PracticeEngine::ShowStem(const QString& id) {
-  try {
-    const QByteArray own = dm_.cn1query_nr.isEmpty() ? QByteArray() : dm_.cn1query_nr.field(QStringLiteral("A15")).toByteArray();
-    if (!id.contains(QLatin1Char('-'))) return view_->showStem(own);
-    dm_.Cn1Query2.close();
-    dm_.Cn1Query2.setSql(QStringLiteral("select * from tab_title where A1=:A1"));
-    dm_.Cn1Query2.setParameter(QStringLiteral("A1"), id.left(16));
-    dm_.Cn1Query2.open();
-    view_->showComposite(dm_.Cn1Query2.isEmpty() ? QByteArray() : dm_.Cn1Query2.field(QStringLiteral("A15")).toByteArray(),
-                         own);
-  } catch (const std::exception&) {
-    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("无法打开试题！"), 1, 2);
-  }
+  const QByteArray own = dm_.cn1query_nr.isEmpty() ? QByteArray() : dm_.cn1query_nr.field(QStringLiteral("A15")).toByteArray();
+  ShowQuestionStem(dm_, *view_, id, own);
 }
 
 void PracticeEngine::startAnswerTimer() {
@@ -561,14 +532,8 @@ void PracticeEngine::finishQuestion() {
 }
 
 void PracticeEngine::toggleAnswerPanel() {
-  QPushButton* answer = button(QStringLiteral("answer"));
-  if (answer->text() == QStringLiteral("答案")) {
-    answer->setText(QStringLiteral("返回"));
-    view_->slideInPanel(AnswerPanelOf(answers_->page(), answers_->answerText(), questions().text(QStringLiteral("a2"))));
-  } else {
-    answer->setText(QStringLiteral("答案"));
-    view_->slideOutPanel();
-  }
+  view_->toggleAnswerPanel(button(QStringLiteral("answer")),
+                           AnswerPanelOf(answers_->page(), answers_->answerText(), questions().text(QStringLiteral("a2"))));
 }
 
 void PracticeEngine::toggleVoid() {
@@ -603,8 +568,7 @@ void PracticeEngine::showAnalysis() {
 }
 
 void PracticeEngine::showSettings() {
-  TFrmConfig config(dm_, TFrmConfig::Mode::Music, this);
-  ModalResponder::exec(&config, {QStringLiteral("screen"), config.windowTitle(), QStringLiteral("music"), {}});
+  ShowMusicSettings(dm_, this);
 }
 
 void PracticeEngine::showPoints() {

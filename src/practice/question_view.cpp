@@ -1,5 +1,6 @@
 #include "practice/question_view.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -7,6 +8,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "shell/message_dialog.h"
+#include "store/data_module.h"
 #include "toolkit/fonts.h"
 #include "toolkit/rich_text_view.h"
 
@@ -74,8 +77,7 @@ bool QuestionView::panelOpen() const { return panel_->width() > 0; }
 
 void QuestionView::slideInPanel(const AnswerPanel& panel) {
   verdict_->setText(panel.verdict);
-  verdict_->setStyleSheet(panel.yourAnswer == panel.key ? QStringLiteral("color: #1e7a34;")
-                                                        : QStringLiteral("color: #b3261e;"));
+  verdict_->setStyleSheet(panel.right ? QStringLiteral("color: #1e7a34;") : QStringLiteral("color: #b3261e;"));
   yourAnswer_->setText(panel.yourAnswer);
   correctAnswer_->setText(panel.key);
   slideTo(width());
@@ -84,6 +86,36 @@ void QuestionView::slideInPanel(const AnswerPanel& panel) {
 void QuestionView::slideOutPanel() { slideTo(0); }
 
 void QuestionView::closePanelNow() { panel_->resize(0, height()); }
+
+void QuestionView::toggleAnswerPanel(QAbstractButton* toggle, const AnswerPanel& panel) {
+  if (toggle->text() == QStringLiteral("答案")) {
+    toggle->setText(QStringLiteral("返回"));
+    slideInPanel(panel);
+  } else {
+    toggle->setText(QStringLiteral("答案"));
+    slideOutPanel();
+  }
+}
+
+void QuestionView::shutAnswerPanel(QAbstractButton* toggle) {
+  if (toggle->text() != QStringLiteral("返回")) return;
+  toggle->setText(QStringLiteral("答案"));
+  closePanelNow();
+}
+
+void ShowQuestionStem(TDM1& dm, QuestionView& view, const QString& id, const QByteArray& ownStem) {
+  try {
+    if (!id.contains(QLatin1Char('-'))) return view.showStem(ownStem);
+    dm.Cn1Query2.close();
+    dm.Cn1Query2.setSql(QStringLiteral("select * from tab_title where A1=:A1"));
+    dm.Cn1Query2.setParameter(QStringLiteral("A1"), id.left(16));
+    dm.Cn1Query2.open();
+    view.showComposite(dm.Cn1Query2.isEmpty() ? QByteArray() : dm.Cn1Query2.field(QStringLiteral("A15")).toByteArray(),
+                       ownStem);
+  } catch (const std::exception&) {
+    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("无法打开试题！"), 1, 2);
+  }
+}
 
 void QuestionView::slideTo(int target) {
   panel_->raise();

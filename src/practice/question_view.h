@@ -4,6 +4,7 @@
 
 #include "practice/judge.h"
 
+class QAbstractButton;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -30,6 +31,11 @@ class QuestionView : public QWidget {
   void slideInPanel(const AnswerPanel& panel);
   void slideOutPanel();
   void closePanelNow();
+  // The 答案 button: reading "答案" it fills the panel and slides it in, reading "返回"
+  // it slides the panel out; its caption follows.
+  void toggleAnswerPanel(QAbstractButton* toggle, const AnswerPanel& panel);
+  // Another question shuts an open panel at once and puts the caption back.
+  void shutAnswerPanel(QAbstractButton* toggle);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -45,3 +51,8 @@ class QuestionView : public QWidget {
   QLineEdit* yourAnswer_;
   QLineEdit* correctAnswer_;
 };
+
+class TDM1;
+// Shows a question's stem; a part of a composite question (an id with "-") gets the
+// shared stem of its first 16 characters above its own. A failure says "无法打开试题！".
+void ShowQuestionStem(TDM1& dm, QuestionView& view, const QString& id, const QByteArray& ownStem);

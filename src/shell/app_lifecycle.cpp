@@ -4,6 +4,9 @@
 #include <QMetaObject>
 #include <cstdlib>
 
+#include "shell/app_state.h"
+#include "shell/message_dialog.h"
+
 namespace {
 bool stopRequested = false;
 void (*programEnding)() = nullptr;
@@ -23,4 +26,14 @@ void SetProgramEnding(void (*ending)()) { programEnding = ending; }
 void EndProgramNow() {
   if (programEnding) programEnding();
   std::exit(1);
+}
+
+QPixmap ProgramPicture(const QString& name) { return QPixmap(AppState::programDir + QStringLiteral("pic/") + name); }
+
+void RequirePictures(std::initializer_list<const QPixmap*> pictures) {
+  for (const QPixmap* picture : pictures) {
+    if (!picture->isNull()) continue;
+    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("无法提取资源文件！"), 1, 2);
+    EndProgramNow();
+  }
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPixmap>
+#include <initializer_list>
+
 // A request to stop made while windows are created or shown lets the pending steps
 // finish and ends the message loop before any menu command runs.
 void RequestStop();
@@ -10,3 +13,9 @@ void ResetStopRequest();
 // Tests replace the ending with one of their own.
 [[noreturn]] void EndProgramNow();
 void SetProgramEnding(void (*ending)());
+
+// A picture of the program's pic folder.
+QPixmap ProgramPicture(const QString& name);
+// Pictures a screen cannot be drawn without: one that did not load says
+// "无法提取资源文件！" and ends the program.
+void RequirePictures(std::initializer_list<const QPixmap*> pictures);

@@ -1,4 +1,5 @@
 #include "shell/config_window.h"
+#include "toolkit/modal_responder.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -163,4 +164,9 @@ void TFrmConfig::FlatComboBox1Change() {
   AppState::musicFile = AppState::programDir + QStringLiteral("sound/") + pieces_->currentText().trimmed() +
                         QStringLiteral(".mid");
   PlayBackgroundMusic(AppState::musicFile, switch_->isChecked());
+}
+
+void ShowMusicSettings(TDM1& dm, QWidget* owner) {
+  TFrmConfig config(dm, TFrmConfig::Mode::Music, owner);
+  ModalResponder::exec(&config, {QStringLiteral("screen"), config.windowTitle(), QStringLiteral("music"), {}});
 }

@@ -52,3 +52,6 @@ class TFrmConfig : public QDialog {
   QWidget* timesPanel_;
   QVector<QDoubleSpinBox*> timeBoxes_;
 };
+
+// The settings window in its music mode, owned by the screen that asked for it.
+void ShowMusicSettings(TDM1& dm, QWidget* owner);

@@ -201,8 +201,7 @@ void TFrmStart::registerCommands() {
     });
   }
   commands_.insert(QStringLiteral("music"), [this] {
-    TFrmConfig config(dm_, TFrmConfig::Mode::Music, this);
-    ModalResponder::exec(&config, {QStringLiteral("screen"), config.windowTitle(), QStringLiteral("music"), {}});
+    ShowMusicSettings(dm_, this);
   });
   commands_.insert(QStringLiteral("sztime"), [this] {
     TFrmConfig config(dm_, TFrmConfig::Mode::AnswerTime, this);

@@ -190,8 +190,7 @@ void Tfrmchart::marksClick(bool on) {
 }
 
 void Tfrmchart::settingsClick() {
-  TFrmConfig config(dm_, TFrmConfig::Mode::Music, this);
-  ModalResponder::exec(&config, {QStringLiteral("screen"), config.windowTitle(), QStringLiteral("music"), {}});
+  ShowMusicSettings(dm_, this);
 }
 
 bool Tfrmchart::saveChartBitmap(const QString& path) const { return view_->toImage().save(path, "BMP"); }

@@ -14,6 +14,10 @@ class QWidget;
 const QString& ScreenButtonStyleSheet();
 void PaintScreenBackground(QWidget* screen);
 
+// A button of the answering screens; it never takes the focus, so that keys reach
+// the screen itself.
+QPushButton* MakeScreenButton(const QString& caption, const QString& name, QWidget* parent);
+
 // A transparent button laid over a face painted on a background picture.
 QPushButton* MakeHotSpotButton(const QString& caption, const QString& name, QWidget* parent);
 // A five-digit counter display of the side panels.
