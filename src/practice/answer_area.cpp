@@ -69,6 +69,7 @@ AnswerArea::AnswerArea(QWidget* parent) : QStackedWidget(parent) {
   subjective_->setObjectName(QStringLiteral("subjective"));
   subjective_->setAccessibleName(QStringLiteral("会不会"));
   subjective_->addItems({QStringLiteral("不会"), QStringLiteral("会")});
+  subjective_->setPlaceholderText(QStringLiteral("请选择：会 / 不会"));
   subjective_->setCurrentIndex(-1);
   connect(subjective_, &QComboBox::activated, this, &AnswerArea::answerChanged);
   auto* subjectivePage = makePage(QStringLiteral("主观"), subjective_);

@@ -2,14 +2,20 @@
 
 #include <QFontMetrics>
 
-VerticalLabel::VerticalLabel(const QString& caption, QWidget* parent)
-    : QLabel(parent), designPixels_(std::max(QFontInfo(font()).pixelSize(), 8)) {
+#include "toolkit/fonts.h"
+
+namespace {
+constexpr int kDesignPixels = 13;
+constexpr int kSmallestPixels = 7;
+}  // namespace
+
+VerticalLabel::VerticalLabel(const QString& caption, QWidget* parent) : QLabel(parent) {
   setAlignment(Qt::AlignCenter);
   setFixedWidth(24);
-  setStyleSheet(QStringLiteral("color: #1d3d66;"));
-  QFont bold = font();
-  bold.setBold(true);
-  setFont(bold);
+  // A palette, not a style sheet: a style sheet would put its own font back.
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::WindowText, QColor(29, 61, 102));
+  setPalette(palette);
   setCaption(caption);
 }
 
@@ -25,12 +31,15 @@ void VerticalLabel::resizeEvent(QResizeEvent* event) {
   fitFont();
 }
 
+// Measured on the text itself, so that the face its Chinese characters come from
+// decides the line height.
 void VerticalLabel::fitFont() {
-  const int lines = std::max<int>(1, caption_.size());
-  QFont f = font();
-  for (int pixels = designPixels_; pixels >= 7; --pixels) {
+  QFont f = SongFont(kDesignPixels, true);
+  for (int pixels = kDesignPixels; pixels > kSmallestPixels; --pixels) {
     f.setPixelSize(pixels);
-    if (QFontMetrics(f).lineSpacing() * lines <= height() || height() <= 0) break;
+    if (height() <= 0 || QFontMetrics(f).boundingRect(QRect(0, 0, width(), 10000), Qt::AlignCenter, text()).height() <=
+                             height())
+      break;
   }
   setFont(f);
 }

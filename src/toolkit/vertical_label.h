@@ -20,5 +20,4 @@ class VerticalLabel : public QLabel {
   void fitFont();
 
   QString caption_;
-  int designPixels_;
 };

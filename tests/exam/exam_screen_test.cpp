@@ -210,6 +210,10 @@ TEST_F(ExamScreenTest, SelfAssessedPapersAreAnsweredThroughTheirPageAndGradedByT
       click(*exam, QStringLiteral("nav%1").arg(k));
       ASSERT_EQ(exam->answerArea()->page(), kPageSubjective) << c.paperNo << " " << k;
       EXPECT_EQ(exam->answerArea()->subjectiveLabel(), QString::fromUtf8(c.typeName));
+      const auto* label = exam->findChild<QLabel*>(QStringLiteral("subjectiveLabel"));
+      const QRect text = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000), Qt::AlignCenter,
+                                                           label->text());
+      EXPECT_LE(text.height(), label->height()) << "every character of the label shows";
       EXPECT_EQ(exam->answerArea()->answerText(), QString()) << "nothing carried over to " << k;
       ids << dm->Cn1Query_exam.text(QStringLiteral("A1"));
       SelfAssess(exam.get(), k <= c.known);
