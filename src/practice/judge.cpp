@@ -18,9 +18,13 @@ QString PressedLetters(const AnswerPageState& state, int optionCount, bool first
   return letters;
 }
 
-QString TrueFalseAsWord(const QString& code) {
-  if (code == QLatin1String("A")) return QStringLiteral("对");
-  if (code == QLatin1String("B")) return QStringLiteral("错");
+// The words the learner chose on the page, where its stored codes are no words.
+QString AnswerAsWord(int page, const QString& code) {
+  const QString upper = code.toUpper();
+  if (page == kPageTrueFalse && upper == QLatin1String("A")) return QStringLiteral("对");
+  if (page == kPageTrueFalse && upper == QLatin1String("B")) return QStringLiteral("错");
+  if (page == kPageSubjective && code == QLatin1String("1")) return QStringLiteral("会");
+  if (page == kPageSubjective && code == QLatin1String("0")) return QStringLiteral("不会");
   return code;
 }
 
@@ -114,9 +118,8 @@ JudgeResult RecordPracticeAnswer(TDM1& dm, Dataset& set, int position, const QSt
 
 AnswerPanel AnswerPanelOf(int page, const QString& answer, const QString& key) {
   AnswerPanel panel;
-  const bool trueFalse = page == kPageTrueFalse;
-  panel.yourAnswer = trueFalse ? TrueFalseAsWord(answer) : answer;
-  panel.key = trueFalse ? TrueFalseAsWord(key) : key;
+  panel.yourAnswer = AnswerAsWord(page, answer);
+  panel.key = AnswerAsWord(page, key);
   panel.right = AnswersAgree(answer, key);
   panel.verdict = panel.right ? QStringLiteral("恭喜你，做对了！")
                                                 : QStringLiteral("很遗憾，做错了，请继续努力！");

@@ -59,5 +59,5 @@ struct AnswerPanel {
   QString yourAnswer;
   QString key;
 };
-// For true/false questions the texts read 对/错 instead of A/B.
+// True/false answers read 对/错 instead of A/B, self-assessed ones 会/不会 instead of 1/0.
 AnswerPanel AnswerPanelOf(int page, const QString& answer, const QString& key);

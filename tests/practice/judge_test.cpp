@@ -94,13 +94,17 @@ TEST(KnowledgePoints, StopAtTheFirstEmptySlot) {
   EXPECT_EQ(lists.groups, QStringList{"A"});
 }
 
-TEST(AnswerPanel, SaysTheVerdictAndWritesTrueFalseAsWords) {
+TEST(AnswerPanel, SaysTheVerdictAndWritesCodesAsTheWordsChosen) {
   const AnswerPanel tf = AnswerPanelOf(kPageTrueFalse, QStringLiteral("B"), QStringLiteral("A"));
   EXPECT_EQ(tf.yourAnswer, QStringLiteral("错"));
   EXPECT_EQ(tf.key, QStringLiteral("对"));
   EXPECT_EQ(tf.verdict, QStringLiteral("很遗憾，做错了，请继续努力！"));
   const AnswerPanel right = AnswerPanelOf(kPageMultiple, QStringLiteral("AC"), QStringLiteral("AC"));
   EXPECT_EQ(right.verdict, QStringLiteral("恭喜你，做对了！"));
+  const AnswerPanel selfAssessed = AnswerPanelOf(kPageSubjective, QStringLiteral("0"), QStringLiteral("1"));
+  EXPECT_EQ(selfAssessed.yourAnswer, QStringLiteral("不会"));
+  EXPECT_EQ(selfAssessed.key, QStringLiteral("会"));
+  EXPECT_FALSE(selfAssessed.right);
 }
 
 TEST(QuestionBoard, PagesASetInGroupsOfTwenty) {
