@@ -16,7 +16,7 @@
 #include "store/data_module.h"
 #include "exam/paper_assembly.h"
 #include "practice/chapter_browser.h"
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "toolkit/clock.h"
 #include "toolkit/rich_text_view.h"
 

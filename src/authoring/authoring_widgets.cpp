@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 #include "authoring/point_picker.h"
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "toolkit/screen_style.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"

@@ -9,8 +9,8 @@
 #include <QSpinBox>
 
 #include "authoring/point_picker.h"
-#include "shell/app_state.h"
-#include "shell/message_dialog.h"
+#include "shell/services/app_state.h"
+#include "shell/services/message_dialog.h"
 #include "store/data_module.h"
 #include "toolkit/fonts.h"
 

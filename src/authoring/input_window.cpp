@@ -8,9 +8,9 @@
 #include <QTextEdit>
 
 #include "authoring/point_picker.h"
-#include "shell/app_state.h"
-#include "shell/config_window.h"
-#include "shell/message_dialog.h"
+#include "shell/services/app_state.h"
+#include "shell/settings/config_window.h"
+#include "shell/services/message_dialog.h"
 #include "store/data_module.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"

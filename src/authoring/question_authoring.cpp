@@ -1,6 +1,6 @@
 #include "authoring/question_authoring.h"
 
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "store/data_module.h"
 #include "store/dataset.h"
 #include "store/schema.h"

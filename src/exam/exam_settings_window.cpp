@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "exam/paper_assembly.h"
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "store/data_module.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"

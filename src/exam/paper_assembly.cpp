@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 
 #include "exam/paper_catalog.h"
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "store/codes.h"
 #include "store/data_module.h"
 #include "store/schema.h"

@@ -11,8 +11,8 @@
 #include <QUrl>
 
 #include "exam/paper_assembly.h"
-#include "shell/app_state.h"
-#include "shell/progress_window.h"
+#include "shell/services/app_state.h"
+#include "shell/services/progress_window.h"
 #include "store/data_module.h"
 #include "store/schema.h"
 #include "toolkit/fonts.h"

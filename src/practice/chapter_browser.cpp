@@ -14,9 +14,9 @@
 
 #include "authoring/input_window.h"
 #include "practice/practice_screen.h"
-#include "shell/app_state.h"
-#include "shell/config_window.h"
-#include "shell/message_dialog.h"
+#include "shell/services/app_state.h"
+#include "shell/settings/config_window.h"
+#include "shell/services/message_dialog.h"
 #include "store/codes.h"
 #include "store/data_module.h"
 #include "store/dataset_model.h"

@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "store/dataset.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"

@@ -8,7 +8,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "shell/message_dialog.h"
+#include "shell/services/message_dialog.h"
 #include "store/data_module.h"
 #include "toolkit/fonts.h"
 #include "toolkit/rich_text_view.h"

@@ -8,7 +8,7 @@
 #include <QSplitter>
 
 #include "regulations/regulation_rules.h"
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "store/data_module.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"

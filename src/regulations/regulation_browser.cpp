@@ -15,8 +15,8 @@
 
 #include "practice/rule_practice_screen.h"
 #include "regulations/regulation_rules.h"
-#include "shell/app_state.h"
-#include "shell/message_dialog.h"
+#include "shell/services/app_state.h"
+#include "shell/services/message_dialog.h"
 #include "store/data_module.h"
 #include "toolkit/screen_style.h"
 #include "toolkit/fonts.h"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 

@@ -1,10 +1,10 @@
 #include <QApplication>
 #include <memory>
 
-#include "shell/app_lifecycle.h"
+#include "shell/services/app_lifecycle.h"
 #include "shell/menu_movie.h"
-#include "shell/message_dialog.h"
-#include "shell/progress_window.h"
+#include "shell/services/message_dialog.h"
+#include "shell/services/progress_window.h"
 #include "shell/single_instance.h"
 #include "shell/start_window.h"
 #include "store/data_module.h"

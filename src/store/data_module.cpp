@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "store/codes.h"
 #include "store/schema.h"
 #include "toolkit/clock.h"

@@ -11,9 +11,9 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "shell/app_state.h"
-#include "shell/config_window.h"
-#include "shell/message_dialog.h"
+#include "shell/services/app_state.h"
+#include "shell/settings/config_window.h"
+#include "shell/services/message_dialog.h"
 #include "store/data_module.h"
 #include "toolkit/screen_style.h"
 #include "toolkit/chart_painter.h"

@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <cmath>
 
-#include "shell/config_window.h"
+#include "shell/settings/config_window.h"
 #include "store/codes.h"
 #include "store/data_module.h"
 #include "store/dataset_model.h"

@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "shell/message_dialog.h"
+#include "shell/services/message_dialog.h"
 #include "store/codes.h"
 #include "store/data_module.h"
 #include "study/countdown.h"

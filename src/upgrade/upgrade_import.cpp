@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "shell/message_dialog.h"
+#include "shell/services/message_dialog.h"
 #include "store/data_module.h"
 #include "store/schema.h"
 #include "toolkit/screen_cursor.h"

@@ -14,7 +14,7 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "shell/message_dialog.h"
+#include "shell/services/message_dialog.h"
 #include "store/data_module.h"
 #include "toolkit/screen_style.h"
 #include "toolkit/fonts.h"

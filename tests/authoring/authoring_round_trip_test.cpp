@@ -12,7 +12,7 @@
 #include "practice/chapter_browser.h"
 #include "practice/practice_screen.h"
 #include "practice_fixture.h"
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "toolkit/clock.h"
 #include "toolkit/rich_text_view.h"
 

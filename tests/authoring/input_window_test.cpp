@@ -14,7 +14,7 @@
 
 #include "authoring/point_picker.h"
 #include "authoring_support.h"
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "store/data_module.h"
 #include "toolkit/modal_responder.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "authoring_support.h"
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "store/data_module.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "exam/exam_screen.h"
 #include "exam/paper_assembly.h"
 #include "fixture_bank.h"
-#include "shell/app_lifecycle.h"
-#include "shell/app_state.h"
-#include "shell/progress_window.h"
+#include "shell/services/app_lifecycle.h"
+#include "shell/services/app_state.h"
+#include "shell/services/progress_window.h"
 #include "source_tree.h"
 #include "toolkit/modal_responder.h"
 

@@ -12,7 +12,7 @@
 #include "exam/paper_export.h"
 #include "exam/paper_assembly.h"
 #include "practice/answer_area.h"
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "store/codes.h"
 #include "toolkit/clock.h"
 #include "toolkit/modal_responder.h"

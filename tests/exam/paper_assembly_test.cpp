@@ -3,7 +3,7 @@
 #include "demo_program.h"
 #include "exam/paper_assembly.h"
 #include "exam/paper_catalog.h"
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "store/codes.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "practice/answer_area.h"
 #include "practice/chapter_browser.h"
 #include "practice_fixture.h"
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "toolkit/clock.h"
 #include "toolkit/modal_responder.h"
 

@@ -8,7 +8,7 @@
 #include "bank_source.h"
 #include "fixture_bank.h"
 #include "regulations/question_points.h"
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "toolkit/modal_responder.h"
 #include "toolkit/rich_text_view.h"
 

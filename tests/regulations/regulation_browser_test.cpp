@@ -13,7 +13,7 @@
 #include "practice/answer_area.h"
 #include "regulation_fixture.h"
 #include "regulations/regulation_browser.h"
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "toolkit/clock.h"
 #include "toolkit/modal_responder.h"
 #include "toolkit/rich_text_view.h"

@@ -5,9 +5,9 @@
 #include <QSignalSpy>
 
 #include "fixture_bank.h"
-#include "shell/answer_steps.h"
-#include "shell/app_lifecycle.h"
-#include "shell/app_state.h"
+#include "shell/settings/answer_steps.h"
+#include "shell/services/app_lifecycle.h"
+#include "shell/services/app_state.h"
 #include "shell/daily_plan_check.h"
 #include "shell/single_instance.h"
 #include "shell/start_window.h"

@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 
 #include "fixture_bank.h"
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "store/codes.h"
 #include "toolkit/clock.h"
 

@@ -13,7 +13,7 @@
 
 #include "chart_fixture.h"
 #include "qstring_printer.h"
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "study/chart_window.h"
 #include "toolkit/chart_painter.h"
 #include "toolkit/modal_responder.h"

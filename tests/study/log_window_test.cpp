@@ -13,7 +13,7 @@
 
 #include "fixture_bank.h"
 #include "qstring_printer.h"
-#include "shell/config_window.h"
+#include "shell/settings/config_window.h"
 #include "study/log_window.h"
 #include "toolkit/modal_responder.h"
 

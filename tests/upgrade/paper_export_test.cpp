@@ -11,7 +11,7 @@
 #include "bank_source.h"
 #include "exam/paper_assembly.h"
 #include "fixture_bank.h"
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "toolkit/modal_responder.h"
 
 namespace {

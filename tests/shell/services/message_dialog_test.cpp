@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-#include "shell/message_dialog.h"
-#include "shell_support.h"
+#include "shell/services/message_dialog.h"
+#include "../shell_support.h"
 
 namespace {
 

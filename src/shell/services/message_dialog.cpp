@@ -1,4 +1,4 @@
-#include "shell/message_dialog.h"
+#include "shell/services/message_dialog.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 

@@ -1,7 +1,7 @@
-#include "shell/background_music.h"
+#include "shell/settings/background_music.h"
 
-#include "shell/message_dialog.h"
-#include "shell/music_player.h"
+#include "shell/services/message_dialog.h"
+#include "shell/settings/music_player.h"
 
 MusicPlayer& BackgroundMusicPlayer() {
   static MusicPlayer player;

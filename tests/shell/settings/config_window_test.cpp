@@ -4,10 +4,10 @@
 #include <QDoubleSpinBox>
 
 #include "fixture_bank.h"
-#include "shell/app_state.h"
-#include "shell/config_window.h"
-#include "shell/message_dialog.h"
-#include "shell_support.h"
+#include "shell/services/app_state.h"
+#include "shell/settings/config_window.h"
+#include "shell/services/message_dialog.h"
+#include "../shell_support.h"
 #include "toolkit/switch_button.h"
 
 TEST(ConfigWindow, AnswerTimesAreListedAndStoredWithTheirSteps) {

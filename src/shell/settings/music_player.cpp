@@ -1,4 +1,4 @@
-#include "shell/music_player.h"
+#include "shell/settings/music_player.h"
 
 #include <fluidsynth.h>
 

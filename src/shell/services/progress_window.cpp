@@ -1,4 +1,4 @@
-#include "shell/progress_window.h"
+#include "shell/services/progress_window.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "toolkit/fonts.h"
 
 namespace {

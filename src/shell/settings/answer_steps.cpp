@@ -1,8 +1,8 @@
-#include "shell/answer_steps.h"
+#include "shell/settings/answer_steps.h"
 
 #include <cmath>
 
-#include "shell/app_state.h"
+#include "shell/services/app_state.h"
 #include "store/data_module.h"
 
 int AnswerStepMs(double minutes) {

@@ -1,11 +1,11 @@
-#include "shell/app_lifecycle.h"
+#include "shell/services/app_lifecycle.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <cstdlib>
 
-#include "shell/app_state.h"
-#include "shell/message_dialog.h"
+#include "shell/services/app_state.h"
+#include "shell/services/message_dialog.h"
 
 namespace {
 bool stopRequested = false;

@@ -1,4 +1,4 @@
-#include "shell/config_window.h"
+#include "shell/settings/config_window.h"
 #include "toolkit/modal_responder.h"
 
 #include <QCloseEvent>
@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 
-#include "shell/answer_steps.h"
-#include "shell/app_state.h"
-#include "shell/background_music.h"
-#include "shell/message_dialog.h"
-#include "shell/music_player.h"
+#include "shell/settings/answer_steps.h"
+#include "shell/services/app_state.h"
+#include "shell/settings/background_music.h"
+#include "shell/services/message_dialog.h"
+#include "shell/settings/music_player.h"
 #include "store/data_module.h"
 #include "toolkit/fonts.h"
 #include "toolkit/switch_button.h"
