@@ -329,7 +329,7 @@ bool QuestionAttributePanel::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------- AuthoringWindow
 
 AuthoringWindow::AuthoringWindow(const QSize& designedSize, const QSize& compactSize, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), designedSize_(designedSize) {
+    : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), designedSize_(designedSize) {
   const bool compact = AppState::screenMode == QLatin1String("800");
   setFixedSize(compact ? compactSize : designedSize);
   setFont(SongFont(compact ? 12 : 14));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/screen_dialog.h"
 #include <QPointer>
 #include <QRect>
 #include <QStringList>
@@ -125,7 +125,7 @@ class QuestionAttributePanel : public QWidget {
 
 // Windows of the authoring screens: drawn background, fixed designed size, and the
 // compact arrangement (the designed one scaled) on 800-pixel screens.
-class AuthoringWindow : public QDialog {
+class AuthoringWindow : public ScreenDialog {
   Q_OBJECT
 
  public:

@@ -64,7 +64,7 @@ TFrmInPut::TFrmInPut(TDM1& dm, QWidget* parent) : AuthoringWindow({931, 609}, {7
   connect(addButton(QStringLiteral("保存"), QStringLiteral("save"), {731, 558, 78, 34}), &QPushButton::clicked, this,
           &TFrmInPut::SaveNewQuestion);
   connect(addButton(QStringLiteral("关闭"), QStringLiteral("close"), {821, 558, 78, 34}), &QPushButton::clicked, this,
-          &TFrmInPut::closeWindow);
+          &QDialog::accept);
   layOut();
 }
 
@@ -144,7 +144,4 @@ void TFrmInPut::openSettings() {
   ShowMusicSettings(dm_, this);
 }
 
-void TFrmInPut::closeWindow() {
-  attributes_->enableAnswerFields();
-  accept();
-}
+void TFrmInPut::closingStep() { attributes_->enableAnswerFields(); }

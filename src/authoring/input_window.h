@@ -27,11 +27,13 @@ class TFrmInPut : public AuthoringWindow {
   void SaveNewQuestion();
   void Clear();
 
+ protected:
+  void closingStep() override;
+
  private:
   bool validate();
   NewQuestion collect() const;
   void openSettings();
-  void closeWindow();
 
   TDM1& dm_;
   QString chapterCode_;

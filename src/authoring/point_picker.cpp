@@ -70,7 +70,7 @@ void Inform(QWidget* parent, const QString& text) {
 }  // namespace
 
 TFrmSelectFG::TFrmSelectFG(TDM1& dm, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dm_(dm) {
+    : ScreenDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dm_(dm) {
   setObjectName(QStringLiteral("TFrmSelectFG"));
   setWindowTitle(QStringLiteral("欢迎"));
   setFont(SongFont(14));
@@ -130,7 +130,7 @@ QString TFrmSelectFG::InstructionsText() {
 void TFrmSelectFG::setPage(Page page) { pages_->setCurrentIndex(page); }
 
 void TFrmSelectFG::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  ScreenDialog::showEvent(event);
   if (event->spontaneous()) return;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
   if (pages_->currentIndex() == SelectionPage && !loaded_) LoadPickerRegulations();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/screen_dialog.h"
 #include <QStringList>
 #include <QVector>
 
@@ -17,7 +17,7 @@ struct PickedPoint {
 
 // 欢迎: picks the articles (knowledge points) of one regulation to link to a question,
 // keeping the total at seven; its second page holds the authoring instructions.
-class TFrmSelectFG : public QDialog {
+class TFrmSelectFG : public ScreenDialog {
   Q_OBJECT
 
  public:

@@ -119,7 +119,7 @@ int AverageScore(Dataset& query) {
 
 }  // namespace
 
-TFrmCheck::TFrmCheck(TDM1& dm, QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
+TFrmCheck::TFrmCheck(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
   setObjectName(QStringLiteral("TFrmCheck"));
   setWindowTitle(QStringLiteral("查阅试卷"));
   setAccessibleName(windowTitle());
@@ -206,7 +206,7 @@ void TFrmCheck::paintEvent(QPaintEvent*) {
 }
 
 void TFrmCheck::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  ScreenDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
 }
 
@@ -289,11 +289,10 @@ void TFrmCheck::openSettings() {
   ShowMusicSettings(dm_, this);
 }
 
-void TFrmCheck::done(int result) {
-  // Every way out (the close face, Esc, a script) leaves the shared handles as found.
+void TFrmCheck::closingStep() {
+  // The shared handles are left as found.
   dm_.Cn1Table_cj.setFiltered(false);
   dm_.Cn1Table_cj.setFilter({});
   dm_.Cn1Table_cj.close();
   dm_.Cn1Query1.close();
-  QDialog::done(result);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/screen_dialog.h"
 #include <QPixmap>
 #include <QVariant>
 
@@ -13,7 +13,7 @@ class TDM1;
 
 // 查阅试卷: the kept papers, newest first, with the number of exams, the passes and
 // the average score; a paper reopens for review in the exam window or is deleted.
-class TFrmCheck : public QDialog {
+class TFrmCheck : public ScreenDialog {
   Q_OBJECT
 
  public:
@@ -29,7 +29,7 @@ class TFrmCheck : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  void done(int result) override;
+  void closingStep() override;
 
  private:
   // Shows the archive again on the paper of that sequence number (default: the current one).

@@ -58,7 +58,7 @@ const char* const kPauseLines[] = {
 }  // namespace
 
 TFrmExam::TFrmExam(TDM1& dm, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm), layout_(kNormalSize) {
+    : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm), layout_(kNormalSize) {
   setObjectName(QStringLiteral("TFrmExam"));
   setFont(SongFont(14));
   faceUp_ = ProgramPicture(QStringLiteral("orvoup.bmp"));
@@ -255,7 +255,7 @@ bool TFrmExam::OpenPaper() {
 int TFrmExam::questionCount() const { return dm_.Cn1Query_exam.recordCount(); }
 
 void TFrmExam::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  ScreenDialog::showEvent(event);
   if (event->spontaneous()) return;
   if (firstShow_) {
     if (AppState::screenMode == QLatin1String("800")) {
@@ -620,15 +620,23 @@ void TFrmExam::showSettings() {
 
 void TFrmExam::keyPressEvent(QKeyEvent* event) {
   if (paused_ || reviewing() || !answers_->takeKey(event->key(), Button(this, "previous"), Button(this, "next")))
-    QDialog::keyPressEvent(event);
+    ScreenDialog::keyPressEvent(event);
 }
 
 void TFrmExam::leave() {
-  closing_ = true;
+  leaving_ = true;
   close();
 }
 
-void TFrmExam::closeEvent(QCloseEvent* event) {
+// Esc, the window manager or the owner going away act as "关闭": the paper is
+// submitted, graded or dropped first; while paused nothing closes it.
+bool TFrmExam::mayClose() {
+  if (leaving_) return true;
+  if (!paused_) SubmitPaper();
+  return false;
+}
+
+void TFrmExam::closingStep() {
   SetBusyCursor(true);
   stopClock();
   scroll_->stop();
@@ -636,5 +644,4 @@ void TFrmExam::closeEvent(QCloseEvent* event) {
                           &dm_.Cn1Query_exam, &dm_.Cn1Table_fgmc})
     handle->close();
   SetBusyCursor(false);
-  QDialog::closeEvent(event);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/screen_dialog.h"
 #include <QPixmap>
 #include <QVector>
 
@@ -20,7 +20,7 @@ class TDM1;
 
 // 模拟考试: a drawn paper answered against the clock (mode "new"), then graded and
 // reviewed (mode "old"); the archive opens kept papers for review too.
-class TFrmExam : public QDialog {
+class TFrmExam : public ScreenDialog {
   Q_OBJECT
 
  public:
@@ -53,7 +53,8 @@ class TFrmExam : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  bool mayClose() override;
+  void closingStep() override;
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
@@ -99,7 +100,7 @@ class TFrmExam : public QDialog {
   bool graded_ = false;
   bool firstShow_ = true;
   bool paused_ = false;
-  bool closing_ = false;
+  bool leaving_ = false;
   int current_ = 0;
   int navigatorPage_ = 0;
   qint64 accumulated_ = 0;       // seconds counted before the clock last started

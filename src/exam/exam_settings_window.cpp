@@ -30,7 +30,7 @@ int WholeNumber(const QLineEdit* box) {
 
 }  // namespace
 
-TFrmEset::TFrmEset(TDM1& dm, QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
+TFrmEset::TFrmEset(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
   setObjectName(QStringLiteral("TFrmEset"));
   setWindowTitle(QStringLiteral("考试设置"));
   setAccessibleName(windowTitle());
@@ -100,7 +100,7 @@ void TFrmEset::paintEvent(QPaintEvent*) {
 }
 
 void TFrmEset::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  ScreenDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
 }
 
@@ -169,8 +169,7 @@ void TFrmEset::saveAndClose() {
   close();
 }
 
-void TFrmEset::done(int result) {
-  // Closes the plan however the window goes; an edit not posted is dropped.
+void TFrmEset::closingStep() {
+  // An edit not posted is dropped with the plan.
   dm_.Cn1Table_plan.close();
-  QDialog::done(result);
 }

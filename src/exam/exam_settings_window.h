@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/screen_dialog.h"
 #include <QPixmap>
 
 class QCheckBox;
@@ -10,7 +10,7 @@ class TDM1;
 
 // 考试设置: the least score a kept paper needs and the time of a mock exam, stored
 // in the plan; "默认" puts back the defaults of the checked items.
-class TFrmEset : public QDialog {
+class TFrmEset : public ScreenDialog {
   Q_OBJECT
 
  public:
@@ -24,7 +24,7 @@ class TFrmEset : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  void done(int result) override;
+  void closingStep() override;
 
  private:
   void FormShow();

@@ -9,7 +9,7 @@
 #include "toolkit/modal_responder.h"
 #include "toolkit/rich_text_view.h"
 
-TFrmJx::TFrmJx(QWidget* parent) : QDialog(parent) {
+TFrmJx::TFrmJx(QWidget* parent) : ScreenDialog(parent) {
   setObjectName(QStringLiteral("TFrmJx"));
   setWindowTitle(QStringLiteral("解析"));
   setFont(SongFont(14));
@@ -34,7 +34,7 @@ void TFrmJx::BindAnalysis(Dataset& dataset, const QString& field) {
 
 void TFrmJx::showEvent(QShowEvent* event) {
   SetBusyCursor(false);
-  QDialog::showEvent(event);
+  ScreenDialog::showEvent(event);
 }
 
 void ShowAnalysis(Dataset& dataset, const QString& field, QWidget* parent) {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/screen_dialog.h"
 
 class Dataset;
 class RichTextView;
 
 // 解析: the analysis of the current question, read-only.
-class TFrmJx : public QDialog {
+class TFrmJx : public ScreenDialog {
   Q_OBJECT
 
  public:

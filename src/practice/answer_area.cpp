@@ -214,7 +214,7 @@ bool AnswerArea::takeKey(int key, QAbstractButton* previous, QAbstractButton* ne
   } else if (key >= Qt::Key_A && key <= Qt::Key_F) {
     pressOption(key - Qt::Key_A);
   } else {
-    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
   }
   return true;
 }

@@ -62,7 +62,7 @@ EmptySet EmptySetMessage(TFrmkmmc::Mode mode) {
 
 }  // namespace
 
-TFrmkmmc::TFrmkmmc(TDM1& dm, QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
+TFrmkmmc::TFrmkmmc(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
   setObjectName(QStringLiteral("TFrmkmmc"));
   setFont(SongFont(14));
   grid_ = new QTableView(this);
@@ -150,7 +150,7 @@ void TFrmkmmc::paintEvent(QPaintEvent*) {
 }
 
 void TFrmkmmc::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  ScreenDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
 }
 
@@ -280,10 +280,7 @@ void TFrmkmmc::epEfButton5Click() {
   ShowMusicSettings(dm_, this);
 }
 
-void TFrmkmmc::closeEvent(QCloseEvent* event) {
-  FormCloseQuery();
-  QDialog::closeEvent(event);
-}
+void TFrmkmmc::closingStep() { FormCloseQuery(); }
 
 void TFrmkmmc::FormCloseQuery() {
   dm_.Cn1Table_kmmc.setFiltered(false);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/screen_dialog.h"
 
 class DatasetModel;
 class QLCDNumber;
@@ -11,7 +11,7 @@ class TDM1;
 
 // 章节练习: the chapter tree with its progress, bank-wide totals, and the doors to
 // the three practice modes, question entry and the settings.
-class TFrmkmmc : public QDialog {
+class TFrmkmmc : public ScreenDialog {
   Q_OBJECT
 
  public:
@@ -29,7 +29,7 @@ class TFrmkmmc : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  void closingStep() override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

@@ -9,7 +9,7 @@
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 
-TFrmBj::TFrmBj(QWidget* parent) : QDialog(parent) {
+TFrmBj::TFrmBj(QWidget* parent) : ScreenDialog(parent) {
   setObjectName(QStringLiteral("TFrmBj"));
   setWindowTitle(QStringLiteral("笔记"));
   setFont(SongFont(14));
@@ -32,29 +32,18 @@ void TFrmBj::BindNote(Dataset& dataset, const QString& field) {
   text_->setPlainText(dataset.text(field));
 }
 
+// A note emptied by the learner is deleted; one left empty writes nothing.
 void TFrmBj::saveNote() {
-  if (saved_ || !dataset_) return;
-  saved_ = true;
+  if (!dataset_) return;
   const QString note = text_->toPlainText();
-  if (note.trimmed().isEmpty()) {
-    dataset_->cancel();
-    AppState::noteFilled = 0;
-    return;
-  }
-  dataset_->setField(field_, note);
+  const bool empty = note.trimmed().isEmpty();
+  AppState::noteFilled = empty ? 0 : 1;
+  if (empty && dataset_->text(field_).trimmed().isEmpty()) return dataset_->cancel();
+  dataset_->setField(field_, empty ? QString() : note);
   dataset_->post();
-  AppState::noteFilled = 1;
 }
 
-void TFrmBj::closeEvent(QCloseEvent* event) {
-  saveNote();
-  QDialog::closeEvent(event);
-}
-
-void TFrmBj::done(int result) {
-  saveNote();
-  QDialog::done(result);
-}
+void TFrmBj::closingStep() { saveNote(); }
 
 bool EditNote(Dataset& dataset, const QString& field, QWidget* parent) {
   TFrmBj editor(parent);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/screen_dialog.h"
 
 class Dataset;
 class QPlainTextEdit;
 
 // 笔记: the learner's note on the current question, kept in a field of a data set.
-class TFrmBj : public QDialog {
+class TFrmBj : public ScreenDialog {
   Q_OBJECT
 
  public:
@@ -15,8 +15,7 @@ class TFrmBj : public QDialog {
   void BindNote(Dataset& dataset, const QString& field);
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
-  void done(int result) override;
+  void closingStep() override;
 
  private:
   void saveNote();
@@ -24,7 +23,6 @@ class TFrmBj : public QDialog {
   QPlainTextEdit* text_;
   Dataset* dataset_ = nullptr;
   QString field_;
-  bool saved_ = false;
 };
 
 // Opens the notes editor on a field and reports whether the note is filled (noteFilled).

@@ -79,7 +79,7 @@ class Emblem : public QWidget {
 }  // namespace
 
 PracticeEngine::PracticeEngine(TDM1& dm, const PracticeScreenTraits& traits, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm), traits_(traits), layout_(kDesignSize) {
+    : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm), traits_(traits), layout_(kDesignSize) {
   setObjectName(traits.objectName);
   setFont(SongFont(14));
   compact_ = AppState::screenMode == QLatin1String("800");
@@ -304,7 +304,7 @@ void PracticeEngine::buildTypeBar() {
 void PracticeEngine::setHint(const QString& text) { hintBoard_->setText(text); }
 
 void PracticeEngine::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  ScreenDialog::showEvent(event);
   if (event->spontaneous() || shownAt_ != 0) return;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
   FormShow();
@@ -580,17 +580,12 @@ void PracticeEngine::showPoints() {
 
 void PracticeEngine::keyPressEvent(QKeyEvent* event) {
   if (!answers_->takeKey(event->key(), button(QStringLiteral("previous")), button(QStringLiteral("next"))))
-    QDialog::keyPressEvent(event);
+    ScreenDialog::keyPressEvent(event);
 }
 
-void PracticeEngine::closeEvent(QCloseEvent* event) {
-  FormCloseQuery();
-  QDialog::closeEvent(event);
-}
+void PracticeEngine::closingStep() { FormCloseQuery(); }
 
 void PracticeEngine::FormCloseQuery() {
-  if (closing_) return;
-  closing_ = true;
   SetBusyCursor(true);
   clockTimer_->stop();
   answerTimer_->stop();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/screen_dialog.h"
 #include <QHash>
 #include <QPixmap>
 #include <QVector>
@@ -39,7 +39,7 @@ struct PracticeScreenTraits {
 // board, one question shown at a time with its stem and answer page, an answer timer
 // and a session clock; every answer is judged and recorded when the learner leaves
 // the question, finishes it or closes the screen.
-class PracticeEngine : public QDialog {
+class PracticeEngine : public ScreenDialog {
   Q_OBJECT
 
  public:
@@ -69,7 +69,7 @@ class PracticeEngine : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  void closingStep() override;
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -119,7 +119,6 @@ class PracticeEngine : public QDialog {
   int current_ = 0;
   int typeTag_ = -1;
   QHash<int, QString> typeNames_;  // B1 of the type table, by code
-  bool closing_ = false;
   qint64 shownAt_ = 0;
 
   QPixmap faceUp_, faceDown_, faceRight_, faceWrong_, typeUp_, typeDown_;

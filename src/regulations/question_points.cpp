@@ -33,7 +33,7 @@ PointsLayout LayoutFor(const QString& screenMode) {
 }  // namespace
 
 TfrmAnswFagui::TfrmAnswFagui(TDM1& dm, QWidget* parent)
-    : QDialog(parent), dm_(dm), articles_(&dm.ADOCn1, QStringLiteral("articleQuery"), this) {
+    : ScreenDialog(parent), dm_(dm), articles_(&dm.ADOCn1, QStringLiteral("articleQuery"), this) {
   setObjectName(QStringLiteral("TfrmAnswFagui"));
   setWindowTitle(QStringLiteral("相关考点"));
   setFont(SongFont(14));
@@ -82,7 +82,7 @@ bool TfrmAnswFagui::LoadQuestionPoints(const QString& questionId) {
 }
 
 void TfrmAnswFagui::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  ScreenDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/screen_dialog.h"
 #include <QStringList>
 
 #include "store/dataset.h"
@@ -14,7 +14,7 @@ class TDM1;
 
 // 相关考点: the regulation articles a question is linked to, with the text of the
 // selected article and the name of its regulation. Reads the bank only.
-class TfrmAnswFagui : public QDialog {
+class TfrmAnswFagui : public ScreenDialog {
   Q_OBJECT
 
  public:

@@ -95,7 +95,7 @@ class TfrmLawsFaGui::ArticlePanel : public QSplitter {
 };
 
 TfrmLawsFaGui::TfrmLawsFaGui(TDM1& dm, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
+    : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
   setObjectName(QStringLiteral("TfrmLawsFaGui"));
   setWindowTitle(QStringLiteral("考试大纲"));
   setFont(SongFont(14));
@@ -421,7 +421,7 @@ void TfrmLawsFaGui::m_btnBackClick() {
 void TfrmLawsFaGui::m_btnExitClick() { close(); }
 
 void TfrmLawsFaGui::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  ScreenDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
 }
 
@@ -449,12 +449,11 @@ void TfrmLawsFaGui::FormShow() {
 
 void TfrmLawsFaGui::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 
-void TfrmLawsFaGui::done(int result) {
+void TfrmLawsFaGui::closingStep() {
   textBound_ = false;
   Dataset& articles = dm_.m_queryDetail;
   articles.close();
   articles.setFiltered(false);
   articles.setFilter({});
   dm_.m_query.close();
-  QDialog::done(result);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/screen_dialog.h"
 #include <QStringList>
 
 class QLabel;
@@ -13,7 +13,7 @@ class TDM1;
 // 考试大纲/知识点: the regulation catalogue with its progress counters; a regulation
 // opens into its articles (the knowledge points), with each article's text and
 // counters, a narrowing to the key articles and practice on one article's questions.
-class TfrmLawsFaGui : public QDialog {
+class TfrmLawsFaGui : public ScreenDialog {
   Q_OBJECT
 
  public:
@@ -48,7 +48,7 @@ class TfrmLawsFaGui : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   // Every way out (退出, Esc, the window's close) releases the borrowed handles.
-  void done(int result) override;
+  void closingStep() override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

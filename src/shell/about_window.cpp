@@ -33,7 +33,7 @@ void AddRule(QWidget* parent, int top) {
 }  // namespace
 
 TFrmAbout::TFrmAbout(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : ScreenDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("TFrmAbout"));
   setWindowTitle(QStringLiteral("关于"));
   setFixedSize(395, 266);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/screen_dialog.h"
 
 // 关于: product title, emblem, the maker's address block and the rights notice.
-class TFrmAbout : public QDialog {
+class TFrmAbout : public ScreenDialog {
   Q_OBJECT
 
  public:

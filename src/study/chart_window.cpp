@@ -42,7 +42,7 @@ const ChartLayout kWide{{934, 600}, {8, 20, 783, 559}, 802, 122, {30, 52, 100, 1
 
 }  // namespace
 
-Tfrmchart::Tfrmchart(TDM1& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+Tfrmchart::Tfrmchart(TDM1& dm, QWidget* parent) : ScreenDialog(parent), dm_(dm) {
   setObjectName(QStringLiteral("Tfrmchart"));
   setWindowTitle(QStringLiteral("成绩统计图"));
   setAccessibleName(windowTitle());
@@ -127,7 +127,7 @@ void Tfrmchart::applyLayout() {
 void Tfrmchart::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 
 void Tfrmchart::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  ScreenDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
 }
 
@@ -231,9 +231,6 @@ void Tfrmchart::printClick() {
   if (!printChart(printer)) ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("打印时发生错误！"), 1, 2);
 }
 
-void Tfrmchart::done(int result) {
-  FormCloseQuery();
-  QDialog::done(result);
-}
+void Tfrmchart::closingStep() { FormCloseQuery(); }
 
 void Tfrmchart::FormCloseQuery() { dm_.ADOQ_kmmc.close(); }

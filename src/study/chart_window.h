@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/screen_dialog.h"
 #include <array>
 
 #include "study/chart_data.h"
@@ -16,7 +16,7 @@ class TDM1;
 
 // 成绩统计图: questions per chapter, times done and done wrongly, and progress, as charts
 // the learner can switch, print and save.
-class Tfrmchart : public QDialog {
+class Tfrmchart : public ScreenDialog {
   Q_OBJECT
 
  public:
@@ -28,7 +28,7 @@ class Tfrmchart : public QDialog {
   bool printChart(QPrinter& printer) const;
   // Writes the shown chart at its on-screen size as a BMP file.
   bool saveChartBitmap(const QString& path) const;
-  void done(int result) override;
+  void closingStep() override;
 
  protected:
   void showEvent(QShowEvent* event) override;

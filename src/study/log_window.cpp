@@ -101,7 +101,7 @@ LogTotals ReadLogTotals(TDM1& dm) {
 }
 
 TFrmRz::TFrmRz(TDM1& dm, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::CustomizeWindowHint), dm_(dm) {
+    : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::CustomizeWindowHint), dm_(dm) {
   setObjectName(QStringLiteral("TFrmRz"));
   setWindowTitle(QStringLiteral("日志"));
   setAccessibleName(windowTitle());
@@ -185,7 +185,7 @@ void TFrmRz::FormCreate() {
 }
 
 void TFrmRz::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  ScreenDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
 }
 
@@ -236,10 +236,7 @@ void TFrmRz::SpeedButton1Click() {
   ModalResponder::exec(settings_, {QStringLiteral("screen"), settings_->windowTitle(), QStringLiteral("music"), {}});
 }
 
-void TFrmRz::done(int result) {
-  FormCloseQuery();
-  QDialog::done(result);
-}
+void TFrmRz::closingStep() { FormCloseQuery(); }
 
 void TFrmRz::FormCloseQuery() {
   dm_.Cn1Table_rz.close();

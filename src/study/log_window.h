@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/screen_dialog.h"
 
 class DatasetModel;
 class QLabel;
@@ -18,14 +18,14 @@ struct LogTotals {
 LogTotals ReadLogTotals(TDM1& dm);
 
 // 日志: the daily study log, newest day first, with the overall totals.
-class TFrmRz : public QDialog {
+class TFrmRz : public ScreenDialog {
   Q_OBJECT
 
  public:
   TFrmRz(TDM1& dm, QWidget* parent = nullptr);
 
   QTableView* grid() const { return grid_; }
-  void done(int result) override;
+  void closingStep() override;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -47,7 +47,7 @@ QPushButton* WindowButton(const QString& caption, const QString& name, const QRe
 
 }  // namespace
 
-TFrmplan::TFrmplan(TDM1& dm, QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
+TFrmplan::TFrmplan(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
   setObjectName(QStringLiteral("TFrmplan"));
   setWindowTitle(QStringLiteral("学习计划"));
   setAccessibleName(windowTitle());
@@ -136,7 +136,7 @@ void TFrmplan::setDateControlsEnabled(bool on) {
 void TFrmplan::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 
 void TFrmplan::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  ScreenDialog::showEvent(event);
   if (event->spontaneous()) return;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
   FormShow();
@@ -268,9 +268,6 @@ void TFrmplan::popUpCalendar() {
   popup->show();
 }
 
-void TFrmplan::done(int result) {
-  FormCloseQuery();
-  QDialog::done(result);
-}
+void TFrmplan::closingStep() { FormCloseQuery(); }
 
 void TFrmplan::FormCloseQuery() { dm_.Cn1Table_plan.close(); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/screen_dialog.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -11,13 +11,13 @@ class QToolButton;
 class TDM1;
 
 // 学习计划: the countdown to the exam day and the daily target, by answers or by minutes.
-class TFrmplan : public QDialog {
+class TFrmplan : public ScreenDialog {
   Q_OBJECT
 
  public:
   TFrmplan(TDM1& dm, QWidget* parent = nullptr);
 
-  void done(int result) override;
+  void closingStep() override;
 
  protected:
   void showEvent(QShowEvent* event) override;

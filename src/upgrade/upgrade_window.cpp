@@ -48,7 +48,7 @@ Widget* Named(Widget* widget, const char* name, const QString& accessibleName) {
 }  // namespace
 
 Tfrmstxz::Tfrmstxz(TDM1& dm, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dm_(dm) {
+    : ScreenDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dm_(dm) {
   setObjectName(QStringLiteral("Tfrmstxz"));
   setWindowTitle(QStringLiteral("题库升级"));
   setAccessibleName(windowTitle());
@@ -110,17 +110,16 @@ void Tfrmstxz::setMethodIndex(int index) {
 }
 
 void Tfrmstxz::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  ScreenDialog::showEvent(event);
   setMethodIndex(kLocalMethod);
 }
 
-void Tfrmstxz::closeEvent(QCloseEvent* event) {
+void Tfrmstxz::closingStep() {
   // A download still going is given up: its file is not imported.
   closing_ = true;
   if (webCopy_->running()) webCopy_->CancelCopy();
   dm_.Cn2Query1.close();
   dm_.ADOCn2.close();
-  QDialog::closeEvent(event);
 }
 
 void Tfrmstxz::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }

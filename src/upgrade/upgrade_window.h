@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/screen_dialog.h"
 #include <QStringList>
 
 class QButtonGroup;
@@ -26,7 +26,7 @@ QString DownloadedUpgradePath();
 
 // 题库升级: merges an upgrade file chosen on disk or, when the product offers it,
 // downloaded first. Opened by the main menu's "sj".
-class Tfrmstxz : public QDialog {
+class Tfrmstxz : public ScreenDialog {
   Q_OBJECT
 
  public:
@@ -38,7 +38,7 @@ class Tfrmstxz : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  void closingStep() override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

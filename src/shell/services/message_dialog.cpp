@@ -22,7 +22,7 @@ constexpr int kMessageTop = 40;
 
 }  // namespace
 
-TFrmDlg::TFrmDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+TFrmDlg::TFrmDlg(QWidget* parent) : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("TFrmDlg"));
   setWindowTitle(QStringLiteral("提示框"));
   setFont(SongFont(14));
@@ -61,6 +61,7 @@ QPushButton* TFrmDlg::makeButton(const char* name, int left, int result) {
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(left, kButtonTop, 73, 25);
   button->setCursor(Qt::PointingHandCursor);
+  button->setProperty("result", result);
   button->setStyleSheet(QStringLiteral(
       "QPushButton { border: 1px solid #4a6a8f; border-radius: 8px; color: #13294b;"
       " background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #ffffff, stop:1 #c9d8ea); }"
@@ -106,6 +107,14 @@ int TFrmDlg::ShowMessage(const QString& caption, const QString& text, int kind, 
   for (QPushButton* b : {button1_, button3_, button2_})
     if (!b->isHidden()) visible.append(b->text());
   return ModalResponder::exec(this, {QStringLiteral("dialog"), caption, text, visible});
+}
+
+int TFrmDlg::escapeResult() const {
+  for (QPushButton* b : {button3_, button2_, button1_})
+    if (!b->isHidden() && b->text() == QStringLiteral("取消")) return b->property("result").toInt();
+  for (QPushButton* b : {button3_, button1_, button2_})
+    if (!b->isHidden()) return b->property("result").toInt();
+  return 0;
 }
 
 void TFrmDlg::paintEvent(QPaintEvent*) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/screen_dialog.h"
 
 class QLabel;
 class QPushButton;
@@ -8,7 +8,7 @@ class QStackedWidget;
 
 // The program's own message box: caption strip, one of three icons, the message and
 // up to three buttons whose results are 1 (left), 3 (middle) and 2 (right).
-class TFrmDlg : public QDialog {
+class TFrmDlg : public ScreenDialog {
   Q_OBJECT
 
  public:
@@ -23,6 +23,8 @@ class TFrmDlg : public QDialog {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Esc or the window manager answer as the 取消 button, or as the only button.
+  int escapeResult() const override;
 
  private:
   void arrange(int kind);

@@ -30,7 +30,7 @@ QLabel* MakeLabel(const QString& text, QWidget* parent, const QPoint& at) {
 
 }  // namespace
 
-TFrmConfig::TFrmConfig(TDM1& dm, Mode mode, QWidget* parent) : QDialog(parent), dm_(dm), mode_(mode) {
+TFrmConfig::TFrmConfig(TDM1& dm, Mode mode, QWidget* parent) : ScreenDialog(parent), dm_(dm), mode_(mode) {
   setObjectName(QStringLiteral("TFrmConfig"));
   setWindowTitle(QStringLiteral("系统设置"));
   setFont(SongFont(14));
@@ -79,7 +79,7 @@ void TFrmConfig::applyAnswerTimeLayout() {
 }
 
 void TFrmConfig::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  ScreenDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
 }
 
@@ -118,11 +118,7 @@ void TFrmConfig::fillAnswerTimes() {
   for (QWidget* row : timesPanel_->findChildren<QWidget*>()) row->show();
 }
 
-void TFrmConfig::closeEvent(QCloseEvent* event) {
-  FormCloseQuery();
-  event->accept();
-  QDialog::closeEvent(event);
-}
+void TFrmConfig::closingStep() { FormCloseQuery(); }
 
 void TFrmConfig::FormCloseQuery() {
   if (mode_ != Mode::AnswerTime) return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/screen_dialog.h"
 #include <QVector>
 
 class QComboBox;
@@ -14,7 +14,7 @@ class TDM1;
 
 // 系统设置: background music (music mode) or the answer time of each question type
 // of the current type table (answer-time mode).
-class TFrmConfig : public QDialog {
+class TFrmConfig : public ScreenDialog {
   Q_OBJECT
 
  public:
@@ -27,7 +27,7 @@ class TFrmConfig : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  void closingStep() override;
 
  private:
   void applyAnswerTimeLayout();
