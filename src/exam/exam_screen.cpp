@@ -206,8 +206,11 @@ void TFrmExam::buildControls() {
     navigatorGroup_->addButton(b, i);
     navigatorButtons_.append(b);
   }
-  connect(navigatorGroup_, &QButtonGroup::idClicked, this,
-          [this](int i) { showQuestionNumber(navigatorPage_ * kNavigatorButtons + i + 1); });
+  // The question on show stays as it is, with the answer being given.
+  connect(navigatorGroup_, &QButtonGroup::idClicked, this, [this](int i) {
+    const int k = navigatorPage_ * kNavigatorButtons + i + 1;
+    if (k != current_) showQuestionNumber(k);
+  });
   // Papers longer than the navigator are shown a page of buttons at a time; turning a
   // page goes to its first question, so the page on show always holds the current one.
   connect(addButton(QStringLiteral("◀"), QStringLiteral("previousPage"), {725, 468, 40, 24}), &QPushButton::clicked,
@@ -591,11 +594,7 @@ void TFrmExam::toggleVoid() {
   paper.setField(QStringLiteral("F1"), voiding ? 1 : 0);
   paper.setField(QStringLiteral("E2"), voiding ? QStringLiteral("zero") : QString());
   paper.post();
-  if (!bank.isEmpty()) {
-    bank.setField(QStringLiteral("F1"), voiding ? 1 : 0);
-    if (voiding) bank.setField(QStringLiteral("E2"), QStringLiteral("zero"));
-    bank.post();
-  }
+  if (!bank.isEmpty()) voiding ? VoidQuestion(dm_, bank) : RestoreQuestion(dm_, bank);
   bank.close();
   statusLine_->setText(voiding ? QStringLiteral("本题已被您作废！") : QStringLiteral("本题曾被作废，现已被您取消！"));
   toggle->setText(voiding ? QStringLiteral("取消作废") : QStringLiteral("本题作废"));

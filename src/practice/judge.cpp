@@ -116,6 +116,36 @@ JudgeResult RecordPracticeAnswer(TDM1& dm, Dataset& set, int position, const QSt
   return changed ? JudgeResult::Recorded : JudgeResult::Unchanged;
 }
 
+void VoidQuestion(TDM1& dm, Dataset& question) {
+  const QString id = question.text(QStringLiteral("a1"));
+  const QVariant lastAnswer = question.field(QStringLiteral("e2"));
+  Transaction transaction(dm.ADOCn1);
+  if (lastAnswer.toString() != QLatin1String("zero")) {
+    dm.ADOCn1.exec(QStringLiteral("delete from tab_zf where A1=?"), {id});
+    dm.ADOCn1.exec(QStringLiteral("insert into tab_zf (A1, E2) values (?, ?)"), {id, lastAnswer});
+  }
+  question.setField(QStringLiteral("f1"), 1);
+  question.setField(QStringLiteral("e2"), QStringLiteral("zero"));
+  question.post();
+  transaction.commit();
+}
+
+void RestoreQuestion(TDM1& dm, Dataset& question) {
+  const QString id = question.text(QStringLiteral("a1"));
+  Transaction transaction(dm.ADOCn1);
+  const QueryResult kept = dm.ADOCn1.select(QStringLiteral("select E2 from tab_zf where A1=?"), {id});
+  question.setField(QStringLiteral("f1"), 0);
+  if (!kept.rows.isEmpty()) {
+    question.setField(QStringLiteral("e2"), kept.rows.first().first());
+    dm.ADOCn1.exec(QStringLiteral("delete from tab_zf where A1=?"), {id});
+  } else if (question.text(QStringLiteral("e2")) == QLatin1String("zero") && question.integer(QStringLiteral("e3")) <= 0) {
+    // Voided before answers were kept aside, and never answered.
+    question.setField(QStringLiteral("e2"), QString());
+  }
+  question.post();
+  transaction.commit();
+}
+
 AnswerPanel AnswerPanelOf(int page, const QString& answer, const QString& key) {
   AnswerPanel panel;
   panel.yourAnswer = AnswerAsWord(page, answer);

@@ -52,6 +52,12 @@ JudgeResult RecordPracticeAnswer(TDM1& dm, Dataset& set, int position, const QSt
 // read from the given row (the bank row in practice, the paper row in an exam).
 void RecordAnswerCounters(TDM1& dm, const AnswerFlags& flags, const QString& chapterCode, const QStringList& points);
 
+// Voiding a question (a tab_answ row: f1 := 1, e2 := "zero") keeps its last answer
+// aside; restoring it (f1 := 0) gives that answer back, so a question never answered
+// is a new question again and its first answer counts as the first.
+void VoidQuestion(TDM1& dm, Dataset& question);
+void RestoreQuestion(TDM1& dm, Dataset& question);
+
 // Contents of the answer panel.
 struct AnswerPanel {
   bool right = false;

@@ -185,7 +185,10 @@ void PracticeEngine::buildControls() {
     boardGroup_->addButton(b, i);
     boardButtons_.append(b);
   }
-  connect(boardGroup_, &QButtonGroup::idClicked, this, [this](int i) { fcBG_thChange(i); });
+  // The question on show stays as it is: its pending answer and its timer go on.
+  connect(boardGroup_, &QButtonGroup::idClicked, this, [this](int i) {
+    if (board_.positionOfButton(i) != current_) fcBG_thChange(i);
+  });
 
   totals_ = new QLabel(this);
   totals_->setObjectName(QStringLiteral("totals"));
@@ -542,14 +545,11 @@ void PracticeEngine::toggleVoid() {
   set.setRecNo(current_);
   QPushButton* toggle = button(QStringLiteral("void"));
   if (toggle->text() == traits_.voidCaption) {
-    set.setField(QStringLiteral("f1"), 1);
-    set.setField(QStringLiteral("e2"), QStringLiteral("zero"));
-    set.post();
+    VoidQuestion(dm_, set);
     statusLabel_->setText(QStringLiteral("本题已被您作废！"));
     toggle->setText(QStringLiteral("取消作废"));
   } else {
-    set.setField(QStringLiteral("f1"), 0);
-    set.post();
+    RestoreQuestion(dm_, set);
     statusLabel_->setText(QStringLiteral("本题曾被作废，现已被您取消！"));
     toggle->setText(traits_.voidCaption);
   }

@@ -64,6 +64,20 @@ qint64 ParseStudyTime(const QString& text) {
   return total;
 }
 
+QVector<QPair<QDate, qint64>> StudyTimeByDay(const QDateTime& end, qint64 seconds) {
+  constexpr qint64 kSecondsPerDay = 24 * 3600;
+  QVector<QPair<QDate, qint64>> days;
+  QDate day = end.date();
+  qint64 spentThatDay = QTime(0, 0).secsTo(end.time());
+  for (qint64 left = std::max<qint64>(seconds, 0); left > 0; day = day.addDays(-1)) {
+    const qint64 here = std::min(left, spentThatDay);
+    if (here > 0) days.prepend({day, here});
+    left -= here;
+    spentThatDay = kSecondsPerDay;
+  }
+  return days;
+}
+
 QString FormatStudyTime(qint64 seconds) {
   const qint64 hours = seconds / 3600;
   const qint64 minutes = (seconds - 3600 * hours) / 60;

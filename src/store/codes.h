@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
+#include <QPair>
+#include <QVector>
 #include <QString>
 #include <QVariant>
 #include <stdexcept>
@@ -39,6 +42,11 @@ class StudyTimeError : public std::runtime_error {
 qint64 ParseStudyTime(const QString& text);
 // Seconds to "hh:mm:ss", each part at least two digits (360000 gives 100:00:00).
 QString FormatStudyTime(qint64 seconds);
+
+// The seconds of a study session that ended at `end`, day by day: a session that
+// ran past midnight counts on each day the part spent there. Days without time are
+// left out.
+QVector<QPair<QDate, qint64>> StudyTimeByDay(const QDateTime& end, qint64 seconds);
 
 // A session clock: hours without a leading zero, then mm:ss ("0:00:08", "1:05:09").
 QString FormatElapsed(qint64 seconds);

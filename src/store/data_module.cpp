@@ -98,9 +98,11 @@ void TDM1::CloseBank() {
   ADOCn2.close();
 }
 
-bool TDM1::LocateToday() {
+bool TDM1::LocateToday() { return LocateDay(AppClock::today()); }
+
+bool TDM1::LocateDay(const QDate& day) {
   Cn1Table_rz.open();
-  return Cn1Table_rz.locate(QStringLiteral("A1"), BankDateValue(AppClock::today()));
+  return Cn1Table_rz.locate(QStringLiteral("A1"), BankDateValue(day));
 }
 
 void TDM1::RecordDayAnswer(int dayFlag, int result, int previousResult) {
@@ -170,14 +172,24 @@ void TDM1::RecordPointAnswer(const PointIdLists& ids, int firstFlag, int result)
   }
 }
 
+// Every session counts, also one without a judged answer (its day's row is made) and
+// one that ran past midnight (each day gets the part spent on it).
 void TDM1::RecordStudyTime(const QString& elapsed) {
-  if (LocateToday()) {
+  auto days = StudyTimeByDay(AppClock::now(), ParseStudyTime(elapsed));
+  if (days.isEmpty()) days.append({AppClock::today(), 0});  // a moment's session still closes the day's time
+  for (const auto& [day, seconds] : days) {
     Dataset& log = Cn1Table_rz;
-    const QString score = FormatScore(log.integer(QStringLiteral("A2")), log.integer(QStringLiteral("A3")));
-    const qint64 total = ParseStudyTime(log.text(QStringLiteral("D1"))) + ParseStudyTime(elapsed);
-    log.edit();
-    log.setField(QStringLiteral("A4"), score);
-    log.setField(QStringLiteral("D1"), FormatStudyTime(total));
+    const bool found = LocateDay(day);
+    if (!found && seconds == 0) continue;
+    if (!found) {
+      log.append();
+      log.setField(QStringLiteral("A1"), BankDateValue(day));
+      for (const char* counter : {"A2", "A3", "B1", "B2"}) log.setField(QString::fromLatin1(counter), 0);
+    } else {
+      log.edit();
+    }
+    log.setField(QStringLiteral("A4"), FormatScore(log.integer(QStringLiteral("A2")), log.integer(QStringLiteral("A3"))));
+    log.setField(QStringLiteral("D1"), FormatStudyTime(ParseStudyTime(log.text(QStringLiteral("D1"))) + seconds));
     log.post();
   }
   RefreshChapterScores();

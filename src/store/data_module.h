@@ -83,6 +83,7 @@ class TDM1 : public QObject {
  private:
   void DataModuleCreate(const QString& programDirectory);
   bool LocateToday();
+  bool LocateDay(const QDate& day);
   void AddToChapterRow(int firstFlag, int result);
   void RunPointUpdate(const QString& table, const QString& keyColumn, const QString& counter,
                       const QStringList& ids);

@@ -31,6 +31,8 @@ const char* const kArchiveTable =
     "create table tab_cj (A1 TEXT(20), A3 TEXT(100), A3_1 INTEGER, A6 DOUBLE, D1 DATETIME, D2 TEXT(20), "
     "PaperNo INTEGER)";
 const char* const kUpgradeTable = "create table tab_sj (sjbs TEXT(50), cpbs TEXT(50))";
+// The last answer of each voided question, given back when the question is restored.
+const char* const kVoidedTable = "create table tab_zf (A1 TEXT(20) NOT NULL UNIQUE, E2 TEXT(100))";
 
 const char* const kIndexes[] = {
     "create index ix_answ_a10 on tab_answ (A10)",
@@ -55,6 +57,8 @@ void AddLaterColumns(Database& db) {
   if (db.tableExists(QStringLiteral("tab_cj")) &&
       !db.columnNames(QStringLiteral("tab_cj")).contains(QStringLiteral("PaperNo"), Qt::CaseInsensitive))
     db.exec(QStringLiteral("alter table tab_cj add column PaperNo INTEGER"));
+  if (db.tableExists(QStringLiteral("tab_answ")) && !db.tableExists(QStringLiteral("tab_zf")))
+    db.exec(QString::fromLatin1(kVoidedTable));
 }
 
 void CreateBankSchema(Database& db, bool upgradeOnly) {
@@ -63,7 +67,7 @@ void CreateBankSchema(Database& db, bool upgradeOnly) {
                                 kUpgradeTable})
     db.exec(QString::fromLatin1(statement));
   if (!upgradeOnly) {
-    for (const char* statement : {kSharedStemTable, kLogTable, kPlanTable, kArchiveTable})
+    for (const char* statement : {kSharedStemTable, kLogTable, kPlanTable, kArchiveTable, kVoidedTable})
       db.exec(QString::fromLatin1(statement));
     for (int n = 1; n <= 5; ++n) {
       db.exec(QStringLiteral("create table %1 (A1 SMALLINT NOT NULL UNIQUE, B1 TEXT(50), B2 INTEGER, B3 INTEGER, "

@@ -13,8 +13,8 @@ const QStringList& UpgradeTableNames();
 // empty database. Text columns compare without letter case.
 void CreateBankSchema(Database& db, bool upgradeOnly = false);
 
-// Adds the columns that banks made by earlier versions lack: the paper number of an
-// archived paper (tab_cj PaperNo).
+// Adds what banks made by earlier versions lack: the paper number of an archived paper
+// (tab_cj PaperNo) and the answers of voided questions (tab_zf).
 void AddLaterColumns(Database& db);
 
 // Name of the question-type table of a paper number: "tab_tx" + n.

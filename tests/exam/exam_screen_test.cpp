@@ -239,6 +239,8 @@ TEST_F(ExamScreenTest, AQuestionShowsNothingOfTheQuestionBefore) {
   ASSERT_EQ(exam->answerArea()->page(), kPageMultiple);
   click(*exam, QStringLiteral("multipleA"));
   click(*exam, QStringLiteral("multipleB"));
+  click(*exam, QStringLiteral("nav20"));  // the question on show keeps the answer being given
+  EXPECT_EQ(exam->answerArea()->answerText(), QStringLiteral("AB"));
   click(*exam, QStringLiteral("next"));
   EXPECT_EQ(exam->answerArea()->page(), kPageTrueFalse);
   EXPECT_EQ(exam->answerArea()->answerText(), QString());

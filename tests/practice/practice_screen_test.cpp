@@ -146,22 +146,35 @@ TEST_F(PracticeScreenTest, CompositeQuestionsShowTheSharedStemAbove) {
 
 TEST_F(PracticeScreenTest, VoidingNotesAndTheAnswerTimer) {
   QStringList said;
+  QStringList notes = {QStringLiteral("  "), QStringLiteral("记住五十五条"), QStringLiteral(" \n ")};
   ScriptedResponder responder([&](const ModalResponder::Question& q) -> QVariant {
     said << q.text;
     if (auto* note = q.window ? q.window->findChild<QPlainTextEdit*>(QStringLiteral("note")) : nullptr) {
-      note->setPlainText(said.size() == 1 ? QStringLiteral("  ") : QStringLiteral("记住五十五条"));
+      note->setPlainText(notes.takeFirst());
       q.window->close();
       return {};
     }
     return 3;
   });
   auto screen = open(QStringLiteral("010203"));
+  // Voiding and restoring give back the last answer: none (still a new question) or "B".
+  const auto newQuestions = [&] {
+    return dm->ADOCn1.select(TFrmkmmc::SelectionStatement(TFrmkmmc::NewQuestions, QStringLiteral("010203"))).rows.size();
+  };
+  const qsizetype before = newQuestions();
   click(screen.get(), "void");
   EXPECT_EQ(label(screen.get(), "statusLabel"), QStringLiteral("本题已被您作废！"));
+  EXPECT_EQ(bankValue(QStringLiteral("E2"), PracticeFixture::SingleId(1)).toString(), QStringLiteral("zero"));
+  EXPECT_EQ(newQuestions(), before - 1);
   click(screen.get(), "void");
   EXPECT_EQ(button(screen.get(), "void")->text(), QStringLiteral("题目作废"));
   EXPECT_EQ(bankValue(QStringLiteral("F1"), PracticeFixture::SingleId(1)).toInt(), 0);
-  EXPECT_EQ(bankValue(QStringLiteral("E2"), PracticeFixture::SingleId(1)).toString(), QStringLiteral("zero"));
+  EXPECT_EQ(bankValue(QStringLiteral("E2"), PracticeFixture::SingleId(1)).toString(), QString());
+  EXPECT_EQ(newQuestions(), before);
+  press(screen.get(), QStringLiteral("singleB"));
+  click(screen.get(), "finish");
+  for (int i = 0; i < 2; ++i) click(screen.get(), "void");
+  EXPECT_EQ(bankValue(QStringLiteral("E2"), PracticeFixture::SingleId(1)).toString(), QStringLiteral("B"));
 
   click(screen.get(), "note");  // blanks only
   EXPECT_EQ(button(screen.get(), "note")->text(), QStringLiteral("笔记"));
@@ -169,6 +182,9 @@ TEST_F(PracticeScreenTest, VoidingNotesAndTheAnswerTimer) {
   click(screen.get(), "note");
   EXPECT_EQ(button(screen.get(), "note")->text(), QStringLiteral("有内容"));
   EXPECT_EQ(bankValue(QStringLiteral("A14"), PracticeFixture::SingleId(1)).toString(), QStringLiteral("记住五十五条"));
+  click(screen.get(), "note");  // emptied: the note goes
+  EXPECT_EQ(button(screen.get(), "note")->text(), QStringLiteral("笔记"));
+  EXPECT_EQ(bankValue(QStringLiteral("A14"), PracticeFixture::SingleId(1)).toString(), QString());
 
   said.clear();
   for (int step = 0; step < 99; ++step) screen->Timer1Timer();
@@ -236,6 +252,19 @@ TEST_F(PracticeScreenTest, EveryQuestionIsAnsweredOnItsOwnPageWithNothingCarried
   EXPECT_EQ(rulePractice.answerArea()->page(), kPageSubjective);
   EXPECT_EQ(rulePractice.answerArea()->subjectiveLabel(), QStringLiteral("主观"));
   rulePractice.close();
+}
+
+TEST_F(PracticeScreenTest, PressingTheButtonOfTheQuestionOnShowChangesNothing) {
+  ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
+  auto screen = open(QStringLiteral("010203"));
+  press(screen.get(), QStringLiteral("singleB"));
+  for (int step = 0; step < 5; ++step) screen->Timer1Timer();
+  press(screen.get(), QStringLiteral("board1"));
+  EXPECT_EQ(bankValue(QStringLiteral("E3"), PracticeFixture::SingleId(1)).toInt(), 0);
+  EXPECT_EQ(screen->findChild<QProgressBar*>(QStringLiteral("answerTimer"))->value(), 5);
+  EXPECT_EQ(screen->answerArea()->answerText(), QStringLiteral("B"));
+  screen->close();
+  EXPECT_EQ(bankValue(QStringLiteral("E3"), PracticeFixture::SingleId(1)).toInt(), 1);
 }
 
 TEST_F(PracticeScreenTest, MissingBoardPicturesEndTheProgram) {

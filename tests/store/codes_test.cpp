@@ -33,6 +33,16 @@ TEST(StudyTime, FormatsEachPartWithAtLeastTwoDigits) {
   EXPECT_EQ(ParseStudyTime(FormatStudyTime(big)), big);
 }
 
+TEST(StudyTime, ASessionCountsOnEachDayItRan) {
+  using Days = QVector<QPair<QDate, qint64>>;
+  const QDate d(2026, 12, 12);
+  EXPECT_EQ(StudyTimeByDay(QDateTime(d, QTime(9, 0)), 600), (Days{{d, 600}}));
+  EXPECT_EQ(StudyTimeByDay(QDateTime(d, QTime(0, 10)), 1800), (Days{{d.addDays(-1), 1200}, {d, 600}}));
+  EXPECT_EQ(StudyTimeByDay(QDateTime(d, QTime(6, 0)), 30 * 3600), (Days{{d.addDays(-1), 24 * 3600}, {d, 6 * 3600}}));
+  EXPECT_EQ(StudyTimeByDay(QDateTime(d, QTime(0, 0)), 60), (Days{{d.addDays(-1), 60}}));
+  EXPECT_TRUE(StudyTimeByDay(QDateTime(d, QTime(9, 0)), 0).isEmpty());
+}
+
 TEST(AnswerPages, EveryQuestionGetsAPageFromItsTypeOrItsKey) {
   const struct {
     int code;

@@ -131,11 +131,34 @@ TEST_F(DataModuleTest, StudyTimeAddsToTodayAndRefreshesScores) {
   EXPECT_EQ(logRow(AppClock::today())[5].toString(), QStringLiteral("24:00:05"));
 }
 
-TEST_F(DataModuleTest, StudyTimeWithoutTodaysRowLogsNothingButScoresChapters) {
+TEST_F(DataModuleTest, EverySessionsTimeIsLoggedOnTheDaysItWasSpent) {
+  const QDate today = AppClock::today();
+  const struct {
+    const char* name;
+    QTime end;
+    const char* elapsed;
+    const char* yesterdayTime;  // nullptr: no row
+    const char* todayTime;
+  } cases[] = {
+      {"no answer yet today: the day's row is made", QTime(10, 0), "0:10:00", nullptr, "00:10:00"},
+      {"past midnight: split at midnight", QTime(0, 10), "0:30:00", "00:20:00", "00:10:00"},
+      {"ending at midnight sharp counts on the day before", QTime(0, 0), "0:05:00", "00:05:00", nullptr},
+      {"nothing spent logs nothing", QTime(10, 0), "0:00:00", nullptr, nullptr},
+  };
   dm->ADOCn1.exec(QStringLiteral("update tab_kmmc set D1=4, D2=1, C6='0' where C1='0102'"));
   dm->Cn1Table_kmmc.requery();
-  dm->RecordStudyTime(QStringLiteral("0:10:00"));
-  EXPECT_EQ(dm->ADOCn1.scalar(QStringLiteral("select count(*) from tab_rz")).toInt(), 0);
+  for (const auto& c : cases) {
+    dm->ADOCn1.exec(QStringLiteral("delete from tab_rz"));
+    dm->Cn1Table_rz.close();
+    AppClock::setFixed(QDateTime(today, c.end));
+    dm->RecordStudyTime(QString::fromLatin1(c.elapsed));
+    const QDate endDay = AppClock::today();
+    const QVariantList before = logRow(endDay.addDays(-1));
+    const QVariantList after = logRow(endDay);
+    EXPECT_EQ(before.isEmpty() ? QString() : before[5].toString(), QString::fromLatin1(c.yesterdayTime)) << c.name;
+    EXPECT_EQ(after.isEmpty() ? QString() : after[5].toString(), QString::fromLatin1(c.todayTime)) << c.name;
+    if (!after.isEmpty()) EXPECT_EQ(after.mid(0, 5), (QVariantList{0, 0, 0, 0, QStringLiteral("0")})) << c.name;
+  }
   EXPECT_EQ(chapterCounters(QStringLiteral("0102"))[3].toString(), QStringLiteral("75.00"));
 }
 
