@@ -54,7 +54,7 @@ TFrmEset::TFrmEset(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog 
   connect(timeCheck_, &QCheckBox::toggled, this, &TFrmEset::checkedChanged);
   connect(passMark_, &QLineEdit::textChanged, this, &TFrmEset::passMarkChanged);
   connect(defaults_, &QPushButton::clicked, this, &TFrmEset::restoreDefaults);
-  connect(close_, &QPushButton::clicked, this, &TFrmEset::saveAndClose);
+  connect(close_, &QPushButton::clicked, this, &QDialog::close);
 }
 
 TFrmEset::~TFrmEset() = default;
@@ -158,18 +158,18 @@ bool TFrmEset::durationAccepted() {
   return false;
 }
 
-void TFrmEset::saveAndClose() {
-  if (!durationAccepted()) return;
+bool TFrmEset::mayClose() { return durationAccepted(); }
+
+// However the window goes, what the boxes say is stored ("保存后退出本界面").
+void TFrmEset::closingStep() {
   try {
     store();
   } catch (const std::exception&) {
     ModalResponder::messageBox(QMessageBox::Critical, QStringLiteral("警告"), QStringLiteral("保存设置失败！"),
                                QMessageBox::Ok, this);
   }
-  close();
-}
-
-void TFrmEset::closingStep() {
   // An edit not posted is dropped with the plan.
   dm_.Cn1Table_plan.close();
 }
+
+

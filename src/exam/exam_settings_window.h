@@ -24,6 +24,7 @@ class TFrmEset : public ScreenDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  bool mayClose() override;
   void closingStep() override;
 
  private:
@@ -31,7 +32,6 @@ class TFrmEset : public ScreenDialog {
   void checkedChanged();
   void restoreDefaults();
   void passMarkChanged();
-  void saveAndClose();
   bool durationAccepted();
   void store();
   QCheckBox* addCheck(const QString& caption, const QString& name, const QRect& at);

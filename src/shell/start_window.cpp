@@ -50,7 +50,9 @@ TFrmStart::TFrmStart(TDM1& dm, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(movie_);
-  connect(movie_, &MenuMovie::command, this, &TFrmStart::ShockwaveFlash1FSCommand);
+  // A press (also one through the accessibility interface) returns at once; its
+  // screen opens after it, not inside it.
+  connect(movie_, &MenuMovie::command, this, &TFrmStart::ShockwaveFlash1FSCommand, Qt::QueuedConnection);
   registerCommands();
   FormCreate();
 }
@@ -75,20 +77,31 @@ void TFrmStart::showEvent(QShowEvent* event) {
 }
 
 void TFrmStart::FormShow() {
-  try {
-    dm_.Cn1Table_rz.open();
-    if (dm_.Cn1Table_rz.locate(QStringLiteral("A1"), BankDateValue(AppClock::today())) &&
-        ParseStudyTime(dm_.Cn1Table_rz.text(QStringLiteral("D1"))) >= 86400)
-      RequestStop();
-  } catch (const std::exception&) {
-    // An unreadable log row is no reason to refuse today's study.
+  if (StudiedADayToday()) {
+    ModalResponder::messageBox(QMessageBox::Information, QStringLiteral("提示"),
+                               QStringLiteral("今天已经学习了24小时，请注意休息，明天再来学习吧！"), QMessageBox::Ok);
+    RequestStop();
   }
   setGeometry(QGuiApplication::primaryScreen()->geometry());
   AppState::musicOn = true;
   SetWaveVolume(10);
   if (AppState::currentPaperNo == 0) AppState::currentPaperNo = 1;
   LoadAnswerSteps(dm_);
-  movie_->load(AppState::programDir + QStringLiteral("pic/main.qml"));
+  if (!movie_->load(AppState::programDir + QStringLiteral("pic/main.qml"))) {
+    ModalResponder::messageBox(QMessageBox::Critical, QStringLiteral("错误"),
+                               QStringLiteral("找不到主菜单文件 pic/main.qml，请重新安装本软件！"), QMessageBox::Ok);
+    RequestStop();
+  }
+}
+
+bool TFrmStart::StudiedADayToday() {
+  try {
+    dm_.Cn1Table_rz.open();
+    return dm_.Cn1Table_rz.locate(QStringLiteral("A1"), BankDateValue(AppClock::today())) &&
+           ParseStudyTime(dm_.Cn1Table_rz.text(QStringLiteral("D1"))) >= 86400;
+  } catch (const std::exception&) {
+    return false;  // an unreadable log row is no reason to refuse today's study
+  }
 }
 
 void TFrmStart::closeEvent(QCloseEvent* event) {
@@ -226,12 +239,11 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString& word, const QString& arg
   }
 }
 
+// Quitting always ends the program; a plan that cannot be compared asks nothing.
 void TFrmStart::quitWithPlanCheck() {
-  const std::optional<PlanVerdict> verdict = CheckTodayAgainstPlan(dm_);
-  if (!verdict) return;
-  switch (*verdict) {
+  switch (CheckTodayAgainstPlan(dm_).value_or(PlanVerdict::NotChecked)) {
     case PlanVerdict::NotChecked:
-      return;
+      break;
     case PlanVerdict::Below:
       if (ModalResponder::messageBox(QMessageBox::Question, QStringLiteral("提示"),
                                      QStringLiteral("还未完成今日学习计划，要退出么？"),

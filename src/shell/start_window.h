@@ -33,6 +33,7 @@ class TFrmStart : public QWidget {
  private:
   void FormCreate();
   void FormShow();
+  bool StudiedADayToday();
   void FormCloseQuery();
   void registerCommands();
   void quitWithPlanCheck();

@@ -5,12 +5,11 @@
 
 ScreenDialog::ScreenDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
 
-void ScreenDialog::reject() {
-  if (mayClose()) done(escapeResult());
-}
+void ScreenDialog::reject() { done(escapeResult()); }
 
 void ScreenDialog::done(int result) {
   if (shown_ && !closingStepRan_) {
+    if (!mayClose()) return;
     closingStepRan_ = true;
     closingStep();
   }

@@ -13,11 +13,12 @@ class ScreenDialog : public QDialog {
  public:
   explicit ScreenDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::Dialog);
 
-  void reject() override;          // Esc, the window manager, close()
+  void reject() override;          // Esc, the window manager, close(): escapeResult()
   void done(int result) override;  // every way out ends here
 
  protected:
-  // False keeps the window open (it may close itself later, through done()).
+  // False keeps the window open; a window may close itself from here (it is asked
+  // again then, and must say yes).
   virtual bool mayClose() { return true; }
   // What the window must leave behind: answers judged, settings stored, handles closed.
   virtual void closingStep() {}

@@ -149,6 +149,7 @@ TEST_F(ExamSettingsTest, DefaultsApplyToTheCheckedItemsOnly) {
   };
   for (const auto& c : cases) {
     const QString name = QStringLiteral("keep %1, time %2").arg(c.keepChecked).arg(c.timeChecked);
+    dm->ADOCn1.exec(QStringLiteral("update tab_plan set LeastMark=30, ExamTime=5430"));  // closing stores
     ScriptedResponder responder([](const ModalResponder::Question&) { return int(QMessageBox::Ok); });
     TFrmEset window(*dm);
     window.show();

@@ -10,8 +10,10 @@
 #include "shell/services/app_state.h"
 #include "shell/daily_plan_check.h"
 #include "shell/single_instance.h"
+#include "shell/menu_movie.h"
 #include "shell/start_window.h"
 #include "shell_support.h"
+#include "source_tree.h"
 #include "store/codes.h"
 #include "toolkit/clock.h"
 
@@ -20,6 +22,7 @@ namespace {
 class StartWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    InstallPictures(bank.programDir());
     AppClock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(20, 0)));
     ResetStopRequest();
     AppState::currentPaperNo = 0;
@@ -76,9 +79,10 @@ TEST_F(StartWindowTest, QuitAsksOrCongratulatesThenCloses) {
       {"no log row today", 0, -1, "", QMessageBox::Cancel, "还未完成今日学习计划，要退出么？", false},
       {"60 minutes and 59 seconds", 1, 5, "01:00:59", QMessageBox::Ok, "恭喜完成今日学习计划！", true},
       {"61 minutes", 1, 5, "01:01:00", QMessageBox::Ok, "超额完成学习计划，要注意休息呦！", true},
-      {"plan kind 2", 2, 5, "01:01:00", QMessageBox::Ok, nullptr, false},
-      {"unreadable plan row", QStringLiteral("abc"), 5, "01:01:00", QMessageBox::Ok, nullptr, false},
-      {"unreadable study time", 1, 5, "1:xx:00", QMessageBox::Ok, nullptr, false},
+      // A plan that cannot be compared never keeps the learner in.
+      {"plan kind 2", 2, 5, "01:01:00", QMessageBox::Ok, nullptr, true},
+      {"unreadable plan row", QStringLiteral("abc"), 5, "01:01:00", QMessageBox::Ok, nullptr, true},
+      {"unreadable study time", 1, 5, "1:xx:00", QMessageBox::Ok, nullptr, true},
   };
   for (const auto& c : cases) {
     dm->ADOCn1.exec(QStringLiteral("delete from tab_rz"));
@@ -124,7 +128,9 @@ TEST_F(StartWindowTest, ShowLoadsStateAndStopsAfterADayOfStudy) {
     const char* studyTime;  // nullptr: no row today
     bool stops;
   } cases[] = {{nullptr, false}, {"23:59:59", false}, {"24:00:00", true}, {"100:00:00", true}};
+  ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(QMessageBox::Ok); });
   for (const auto& c : cases) {
+    ModalResponder::clearAsked();
     ResetStopRequest();
     AppState::currentPaperNo = 0;
     dm->ADOCn1.exec(QStringLiteral("delete from tab_rz"));
@@ -133,12 +139,37 @@ TEST_F(StartWindowTest, ShowLoadsStateAndStopsAfterADayOfStudy) {
     TFrmStart window(*dm);
     window.show();
     EXPECT_EQ(StopRequested(), c.stops) << (c.studyTime ? c.studyTime : "no row");
+    // Ending is never silent: the learner is told why.
+    EXPECT_EQ(responder.asked().size(), c.stops ? 1 : 0);
+    if (c.stops) EXPECT_EQ(responder.asked()[0].text, QStringLiteral("今天已经学习了24小时，请注意休息，明天再来学习吧！"));
     EXPECT_EQ(AppState::currentPaperNo, 1);
     EXPECT_TRUE(AppState::musicOn);
     const QVector<QPair<int, int>> steps = {{11, 600}, {21, 900}};
     EXPECT_EQ(AppState::answerSteps, steps);
     window.hide();
   }
+}
+
+TEST_F(StartWindowTest, AMenuPressReturnsBeforeItsCommandRuns) {
+  setPlan(2, 30, 60);  // quitting asks nothing
+  TFrmStart window(*dm);
+  window.show();
+  auto* movie = window.findChild<MenuMovie*>();
+  ASSERT_NE(movie, nullptr);
+  movie->host()->fscommand(QStringLiteral("quit"), {});
+  EXPECT_TRUE(window.isVisible());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(StartWindowTest, AMissingMenuSaysWhatIsMissingAndEnds) {
+  QFile::remove(bank.programDir() + QStringLiteral("pic/main.qml"));
+  ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(QMessageBox::Ok); });
+  TFrmStart window(*dm);
+  window.show();
+  ASSERT_EQ(responder.asked().size(), 1);
+  EXPECT_EQ(responder.asked()[0].text, QStringLiteral("找不到主菜单文件 pic/main.qml，请重新安装本软件！"));
+  EXPECT_TRUE(StopRequested());
 }
 
 TEST(StartWindow, ScreenModeAndFontSizeFollowTheScreen) {
