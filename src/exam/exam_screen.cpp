@@ -622,9 +622,10 @@ void TFrmExam::keyPressEvent(QKeyEvent* event) {
     ScreenDialog::keyPressEvent(event);
 }
 
+// Straight to done(): a close() already under way would swallow another one.
 void TFrmExam::leave() {
   leaving_ = true;
-  close();
+  done(Rejected);
 }
 
 // Esc, the window manager or the owner going away act as "关闭": the paper is

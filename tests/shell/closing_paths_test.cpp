@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <functional>
+
+#include "answer_controls.h"
+#include "authoring/input_window.h"
+#include "demo_program.h"
+#include "exam/archive_window.h"
+#include "exam/exam_screen.h"
+#include "exam/exam_settings_window.h"
+#include "exam/paper_assembly.h"
+#include "practice/chapter_browser.h"
+#include "practice/note_editor.h"
+#include "practice/practice_screen.h"
+#include "practice/rule_practice_screen.h"
+#include "regulations/regulation_browser.h"
+#include "shell/services/app_state.h"
+#include "shell/services/message_dialog.h"
+#include "shell/settings/config_window.h"
+#include "study/chart_window.h"
+#include "study/log_window.h"
+#include "study/plan_window.h"
+#include "toolkit/clock.h"
+#include "toolkit/modal_responder.h"
+#include "upgrade/upgrade_window.h"
+
+namespace {
+
+enum class Way { Button, Esc, WindowManager, Reject, Done, OwnerCloses };
+const QPair<Way, const char*> kWays[] = {
+    {Way::Button, "its button"},         {Way::Esc, "Esc"},       {Way::WindowManager, "the window manager"},
+    {Way::Reject, "reject()"},           {Way::Done, "done()"},   {Way::OwnerCloses, "its owner closing"},
+};
+
+void Close(QDialog* window, QWidget* owner, Way way, const char* button) {
+  switch (way) {
+    case Way::Button:
+      QTest::mouseClick(window->findChild<QAbstractButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+      break;
+    case Way::Esc:
+      QTest::keyClick(window, Qt::Key_Escape);
+      break;
+    case Way::WindowManager: {
+      QCloseEvent event;
+      QCoreApplication::sendEvent(window, &event);
+      break;
+    }
+    case Way::Reject:
+      window->reject();
+      break;
+    case Way::Done:
+      window->done(QDialog::Accepted);
+      break;
+    case Way::OwnerCloses:
+      owner->close();
+      break;
+  }
+}
+
+// One window: how it is opened and given something to keep, its close button, and
+// what its closing step must leave behind.
+struct Screen {
+  const char* name;
+  const char* closeButton;
+  std::function<QDialog*(TDM1&, QWidget*)> open;
+  std::function<void(TDM1&, QDialog*)> check;
+};
+
+class ClosingPathsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { demo_ = new DemoProgram; }
+  static void TearDownTestSuite() {
+    delete demo_;
+    demo_ = nullptr;
+  }
+  void SetUp() override {
+    AppClock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+    AppState::screenMode = QStringLiteral("1024");
+    AppState::currentPaperNo = 1;
+    dm = demo_->open();
+    ASSERT_TRUE(dm->connected());
+  }
+  void TearDown() override { AppClock::useSystem(); }
+
+  // Every run starts from a bank without answers, log or voided papers.
+  void resetBank() {
+    dm->ADOCn1.exec(QStringLiteral("update tab_answ set E1=null, E2=null, E2_1='', E3=0, E4=0, A14=''"));
+    dm->ADOCn1.exec(QStringLiteral("delete from tab_rz"));
+    dm->ADOCn1.exec(QStringLiteral("update tab_tx1 set time=1.0"));
+    dm->ADOCn1.exec(QStringLiteral("update tab_plan set ExamTime=5400"));
+    for (Dataset* handle : dm->findChildren<Dataset*>()) handle->close();  // nothing read before stays
+  }
+  QVariant scalar(const QString& sql, const SqlArgs& args = {}) { return dm->ADOCn1.scalar(sql, args); }
+
+  // A practice screen on a set: the first question answered, ten seconds spent.
+  QDialog* practise(PracticeEngine* screen) {
+    EXPECT_TRUE(screen->OpenPracticeSet());
+    screen->show();
+    questionId = dm->Cn1Query_tm.text(QStringLiteral("a1"));
+    AnswerSomething(screen, screen->answerArea());
+    AppClock::advance(10);
+    return screen;
+  }
+  // The answer judged once and the ten seconds logged once.
+  void answeredAndTimed(const QString& id) {
+    EXPECT_EQ(scalar(QStringLiteral("select E3 from tab_answ where A1=?"), {id}).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select D1 from tab_rz")).toString(), QStringLiteral("00:00:10"));
+  }
+
+  std::vector<Screen> screens() {
+    return {
+        {"章节练习", "close",
+         [this](TDM1& dm, QWidget* owner) {
+           AppState::practiceSql = TFrmkmmc::SelectionStatement(TFrmkmmc::NewQuestions, QStringLiteral("010101"));
+           return practise(new TFrmLxxt(dm, owner));
+         },
+         [this](TDM1& dm, QDialog*) {
+           answeredAndTimed(questionId);
+           EXPECT_FALSE(dm.Cn1Query_tm.active());
+         }},
+        {"考点练习", "close",
+         [this](TDM1& dm, QWidget* owner) {
+           AppState::practiceSql = QStringLiteral(
+               "select * from tab_answ where k3 = (select min(k3) from tab_answ where k3 <> '')");
+           return practise(new TFrmRuleLxxt(dm, owner));
+         },
+         [this](TDM1&, QDialog*) { answeredAndTimed(questionId); }},
+        {"模拟考试", "close",
+         [this](TDM1& dm, QWidget* owner) {
+           paper = AppendArchiveRow(dm, 1, AppClock::today());
+           CreatePaperTable(dm, paper);
+           auto* exam = new TFrmExam(dm, owner);
+           exam->PreparePaper(paper.tableName, paper.paperName, 1, QStringLiteral("new"), 0, QStringLiteral("0:00:00"));
+           exam->OpenPaper();
+           exam->show();
+           questionId = dm.Cn1Query_exam.text(QStringLiteral("A1"));
+           AnswerSomething(exam, exam->answerArea());
+           AppClock::advance(10);
+           return exam;
+         },
+         // As "关闭": asked, and 作废 drops the paper and logs the time.
+         [this](TDM1& dm, QDialog*) {
+           ASSERT_FALSE(ModalResponder::asked().isEmpty());
+           EXPECT_EQ(ModalResponder::asked().last().text, QStringLiteral("你还有36道题未做，确定要交卷吗？"));
+           EXPECT_EQ(scalar(QStringLiteral("select count(*) from tab_cj where A1=?"), {paper.tableName}).toInt(), 0);
+           answeredAndTimed(questionId);
+           EXPECT_FALSE(dm.Cn1Query_exam.active());
+         }},
+        {"答题时间", "closeButton",
+         [](TDM1& dm, QWidget* owner) {
+           auto* settings = new TFrmConfig(dm, TFrmConfig::Mode::AnswerTime, owner);
+           settings->show();
+           settings->timeBoxes().first()->setValue(2.5);
+           return settings;
+         },
+         [this](TDM1&, QDialog*) {
+           EXPECT_EQ(scalar(QStringLiteral("select time from tab_tx1 order by A1 limit 1")).toDouble(), 2.5);
+         }},
+        {"考试设置", "closeButton",
+         [](TDM1& dm, QWidget* owner) {
+           auto* settings = new TFrmEset(dm, owner);
+           settings->show();
+           settings->findChild<QLineEdit*>(QStringLiteral("examMinutes"))->setText(QStringLiteral("45"));
+           return settings;
+         },
+         [this](TDM1& dm, QDialog*) {
+           EXPECT_EQ(scalar(QStringLiteral("select ExamTime from tab_plan")).toInt(), 2700);
+           EXPECT_FALSE(dm.Cn1Table_plan.active());
+         }},
+        {"笔记", "closeButton",
+         [this](TDM1& dm, QWidget* owner) {
+           questionId = scalar(QStringLiteral("select min(A1) from tab_answ")).toString();
+           dm.Cn1Query1.setSql(QStringLiteral("select * from tab_answ where A1=") + QuoteSqlText(questionId));
+           dm.Cn1Query1.open();
+           auto* editor = new TFrmBj(owner);
+           editor->BindNote(dm.Cn1Query1, QStringLiteral("A14"));
+           editor->show();
+           editor->findChild<QPlainTextEdit*>(QStringLiteral("note"))->setPlainText(QStringLiteral("记住"));
+           return editor;
+         },
+         [this](TDM1&, QDialog*) {
+           EXPECT_EQ(scalar(QStringLiteral("select A14 from tab_answ where A1=?"), {questionId}).toString(),
+                     QStringLiteral("记住"));
+         }},
+        {"试题录入", "close",
+         [](TDM1& dm, QWidget* owner) {
+           auto* entry = new TFrmInPut(dm, owner);
+           entry->setChapter(QStringLiteral("010101"), QStringLiteral("章节"));
+           entry->show();
+           entry->findChild<QWidget*>(QStringLiteral("answer"))->setEnabled(false);
+           return entry;
+         },
+         [](TDM1&, QDialog* entry) { EXPECT_TRUE(entry->findChild<QWidget*>(QStringLiteral("answer"))->isEnabled()); }},
+        {"题库升级", "closeButton",
+         [this](TDM1& dm, QWidget* owner) {
+           auto* upgrade = new Tfrmstxz(dm, owner);
+           upgrade->show();
+           dm.ADOCn2.open(demo_->programDir() + BankRelativePath(), BankKey());
+           return upgrade;
+         },
+         [](TDM1& dm, QDialog*) { EXPECT_FALSE(dm.ADOCn2.isOpen()); }},
+        {"章节选择", "close", Shown<TFrmkmmc>(), [](TDM1& dm, QDialog*) { EXPECT_FALSE(dm.Cn1Table_kmmc.active()); }},
+        {"试卷档案", "closeButton", Shown<TFrmCheck>(), [](TDM1& dm, QDialog*) { EXPECT_FALSE(dm.Cn1Table_cj.active()); }},
+        {"法规考点", "exitButton", Shown<TfrmLawsFaGui>(), [](TDM1& dm, QDialog*) { EXPECT_FALSE(dm.m_query.active()); }},
+        {"学习日志", "close", Shown<TFrmRz>(), [](TDM1& dm, QDialog*) { EXPECT_FALSE(dm.Cn1Table_rz.active()); }},
+        {"统计图表", "close", Shown<Tfrmchart>(), [](TDM1& dm, QDialog*) { EXPECT_FALSE(dm.ADOQ_kmmc.active()); }},
+        {"学习计划", "closeButton", Shown<TFrmplan>(), [](TDM1& dm, QDialog*) { EXPECT_FALSE(dm.Cn1Table_plan.active()); }},
+    };
+  }
+
+  template <typename Window>
+  static std::function<QDialog*(TDM1&, QWidget*)> Shown() {
+    return [](TDM1& dm, QWidget* owner) {
+      auto* window = new Window(dm, owner);
+      window->show();
+      return window;
+    };
+  }
+
+  static DemoProgram* demo_;
+  std::unique_ptr<TDM1> dm;
+  QString questionId;
+  PaperNumbering paper;
+};
+
+DemoProgram* ClosingPathsTest::demo_ = nullptr;
+
+}  // namespace
+
+TEST_F(ClosingPathsTest, EveryWayOfLeavingAWindowRunsItsClosingStepOnce) {
+  // The exam's question is answered 作废; every other question is answered OK.
+  ScriptedResponder responder([](const ModalResponder::Question& q) {
+    return q.kind == QLatin1String("dialog") && q.buttons.contains(QStringLiteral("作废")) ? QVariant(2)
+                                                                                         : QVariant(QMessageBox::Ok);
+  });
+  for (const Screen& screen : screens()) {
+    for (const auto& [way, wayName] : kWays) {
+      SCOPED_TRACE(std::string(screen.name) + " closed by " + wayName);
+      resetBank();
+      ModalResponder::clearAsked();
+      QWidget owner;
+      owner.show();
+      std::unique_ptr<QDialog> window(screen.open(*dm, &owner));
+      ASSERT_TRUE(window->isVisible());
+      Close(window.get(), &owner, way, screen.closeButton);
+      EXPECT_FALSE(window->isVisible());
+      screen.check(*dm, window.get());
+      window->close();  // closing again changes nothing
+      screen.check(*dm, window.get());
+    }
+  }
+}
+
+TEST_F(ClosingPathsTest, TheMessageDialogAnswersEscAndTheWindowManagerAsItsCancelButton) {
+  const struct {
+    int kind;
+    const char* mode;
+    int escapeResult;
+  } cases[] = {{1, "NO", 3}, {0, "NO", 2}, {2, "Exam", 3}, {2, "NO", 2}, {3, "NO", 1}};
+  for (const auto& c : cases) {
+    for (const bool byEsc : {true, false}) {
+      TFrmDlg dialog;
+      ScriptedResponder responder([&](const ModalResponder::Question& q) {
+        if (byEsc) {
+          QTest::keyClick(q.window, Qt::Key_Escape);
+        } else {
+          QCloseEvent event;
+          QCoreApplication::sendEvent(q.window, &event);
+        }
+        return QVariant(q.window->result());
+      });
+      EXPECT_EQ(dialog.ShowMessage(QStringLiteral("提示"), QStringLiteral("文字"), c.kind, 0, QString::fromLatin1(c.mode)),
+                c.escapeResult)
+          << c.kind << c.mode << byEsc;
+    }
+  }
+}
