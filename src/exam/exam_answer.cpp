@@ -43,6 +43,8 @@ bool RecordPaperAnswer(TDM1& dm, Dataset& paper, const QString& answer) {
     paper.post();
     return false;
   }
+  // The paper row, the bank row, the day log and every counter: all or nothing.
+  DatasetTransaction write(dm.ADOCn1, {&paper, &dm.Cn1Query_tm, &dm.Cn1Table_rz, &dm.Cn1Table_kmmc});
   if (answer != paper.text(QStringLiteral("E2_1"))) {
     const AnswerFlags flags = FlagsOf(BankDate(paper.field(QStringLiteral("E1"))), paper.text(QStringLiteral("E2")),
                                       paper.text(QStringLiteral("A2")), answer, AppClock::today());
@@ -50,5 +52,6 @@ bool RecordPaperAnswer(TDM1& dm, Dataset& paper, const QString& answer) {
     UpdateBankRow(dm, paper.text(QStringLiteral("A1")), answer);
   }
   WriteAnswer(paper, answer);
+  write.commit();
   return true;
 }

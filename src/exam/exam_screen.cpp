@@ -538,9 +538,14 @@ void TFrmExam::GradePaper(qint64 elapsed) {
   dm_.Cn1Table_plan.open();
   dm_.Cn1Table_plan.first();
   belowPassMark_ = dm_.Cn1Table_plan.integer(QStringLiteral("LeastMark")) > score_;
-  dm_.ADOCn1.exec(QStringLiteral("update tab_cj set A6=?, D2=? where A1=?"), {score_, timeUsed_, tableName_});
+  {
+    // The score and the time it took: both or neither.
+    DatasetTransaction grading(dm_.ADOCn1, {&dm_.Cn1Table_cj, &dm_.Cn1Table_rz, &dm_.Cn1Table_kmmc});
+    dm_.ADOCn1.exec(QStringLiteral("update tab_cj set A6=?, D2=? where A1=?"), {score_, timeUsed_, tableName_});
+    dm_.RecordStudyTime(timeUsed_);
+    grading.commit();
+  }
   if (dm_.Cn1Table_cj.active()) dm_.Cn1Table_cj.requery();
-  dm_.RecordStudyTime(timeUsed_);
   graded_ = true;
   OpenPaper();
   HideProgress();

@@ -106,6 +106,28 @@ void DropPaper(TDM1& dm, const QString& tableName) {
   }
 }
 
+void TidyPapers(TDM1& dm) {
+  Database& bank = dm.ADOCn1;
+  Transaction transaction(bank);
+  QStringList archived;
+  for (const QVariantList& row : bank.select(QStringLiteral("select A1 from tab_cj")).rows) {
+    const QString table = row.first().toString().trimmed();
+    if (!IsPaperTableName(table)) continue;  // not a name the program gives
+    const bool whole = bank.tableExists(table) &&
+                       bank.scalar(QStringLiteral("select count(*) from ") + QuoteSqlIdentifier(table)).toInt() > 0;
+    if (whole) {
+      archived.append(table);
+      continue;
+    }
+    if (bank.tableExists(table)) bank.exec(QStringLiteral("drop table ") + QuoteSqlIdentifier(table));
+    bank.exec(QStringLiteral("delete from tab_cj where A1=?"), {row.first()});
+  }
+  for (const QString& table : bank.tableNames())
+    if (IsPaperTableName(table) && !archived.contains(table, Qt::CaseInsensitive))
+      bank.exec(QStringLiteral("drop table ") + QuoteSqlIdentifier(table));
+  transaction.commit();
+}
+
 int TotalPoints(TDM1& dm) {
   dm.Cn1Table_tx.open();
   auto types = dm.Cn1Table_tx.clone();

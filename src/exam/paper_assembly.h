@@ -38,6 +38,10 @@ void CreatePaperTable(TDM1& dm, const PaperNumbering& paper);
 // changes nothing. Never throws.
 void DropPaper(TDM1& dm, const QString& tableName);
 
+// Papers an interrupted run of an older version left half made go: an archive row
+// whose table is missing or holds no question, and a paper table without its row.
+void TidyPapers(TDM1& dm);
+
 // Sum of B2 × B3 over the current question-type table.
 int TotalPoints(TDM1& dm);
 

@@ -98,6 +98,8 @@ JudgeResult RecordPracticeAnswer(TDM1& dm, Dataset& set, int position, const QSt
     return JudgeResult::NoAnswer;
   }
   const bool changed = answer != set.text(QStringLiteral("e2_1"));
+  // The question row, the day log and every counter: all of the answer or none of it.
+  DatasetTransaction write(dm.ADOCn1, {&set, &dm.Cn1Table_rz, &dm.Cn1Table_kmmc});
   if (changed) {
     const QString key = set.text(QStringLiteral("a2"));
     const QString lastAnswer = set.text(QStringLiteral("e2"));
@@ -113,13 +115,14 @@ JudgeResult RecordPracticeAnswer(TDM1& dm, Dataset& set, int position, const QSt
   set.setField(QStringLiteral("e2"), answer);
   set.setField(QStringLiteral("e1"), BankDateValue(AppClock::today()));
   set.post();
+  write.commit();
   return changed ? JudgeResult::Recorded : JudgeResult::Unchanged;
 }
 
 void VoidQuestion(TDM1& dm, Dataset& question) {
   const QString id = question.text(QStringLiteral("a1"));
   const QVariant lastAnswer = question.field(QStringLiteral("e2"));
-  Transaction transaction(dm.ADOCn1);
+  DatasetTransaction transaction(dm.ADOCn1, {&question});
   if (lastAnswer.toString() != QLatin1String("zero")) {
     dm.ADOCn1.exec(QStringLiteral("delete from tab_zf where A1=?"), {id});
     dm.ADOCn1.exec(QStringLiteral("insert into tab_zf (A1, E2) values (?, ?)"), {id, lastAnswer});
@@ -132,7 +135,7 @@ void VoidQuestion(TDM1& dm, Dataset& question) {
 
 void RestoreQuestion(TDM1& dm, Dataset& question) {
   const QString id = question.text(QStringLiteral("a1"));
-  Transaction transaction(dm.ADOCn1);
+  DatasetTransaction transaction(dm.ADOCn1, {&question});
   const QueryResult kept = dm.ADOCn1.select(QStringLiteral("select E2 from tab_zf where A1=?"), {id});
   question.setField(QStringLiteral("f1"), 0);
   if (!kept.rows.isEmpty()) {

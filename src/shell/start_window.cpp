@@ -77,6 +77,11 @@ void TFrmStart::showEvent(QShowEvent* event) {
 }
 
 void TFrmStart::FormShow() {
+  try {
+    TidyPapers(dm_);
+  } catch (const std::exception&) {
+    // Left for the next start; nothing of today's study depends on it.
+  }
   if (StudiedADayToday()) {
     ModalResponder::messageBox(QMessageBox::Information, QStringLiteral("提示"),
                                QStringLiteral("今天已经学习了24小时，请注意休息，明天再来学习吧！"), QMessageBox::Ok);
@@ -155,12 +160,18 @@ void TFrmStart::mnks(int paperNo) {
   ShowProgress(QStringLiteral("正在初始化数据..."));
   AppState::currentPaperNo = paperNo;
   try {
-    const PaperNumbering paper = AppendArchiveRow(dm_, paperNo, AppClock::today());
-    ShowProgress(QStringLiteral("正在建立数据表..."));
-    CreatePaperTable(dm_, paper);
     TFrmExam exam(dm_, this);
-    ShowProgress(QStringLiteral("正在整理数据..."));
-    exam.PreparePaper(paper.tableName, paper.paperName, paperNo, QStringLiteral("new"), 0, QStringLiteral("0:00:00"));
+    PaperNumbering paper;
+    {
+      // The archive row, the paper table and its questions: a whole paper or none.
+      DatasetTransaction newPaper(dm_.ADOCn1, {&dm_.Cn1Table_cj});
+      paper = AppendArchiveRow(dm_, paperNo, AppClock::today());
+      ShowProgress(QStringLiteral("正在建立数据表..."));
+      CreatePaperTable(dm_, paper);
+      ShowProgress(QStringLiteral("正在整理数据..."));
+      exam.PreparePaper(paper.tableName, paper.paperName, paperNo, QStringLiteral("new"), 0, QStringLiteral("0:00:00"));
+      newPaper.commit();
+    }
     if (exam.OpenPaper()) {
       HideProgress();
       ModalResponder::exec(&exam, {QStringLiteral("screen"), exam.windowTitle(), paper.tableName, {}});

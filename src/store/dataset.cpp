@@ -483,3 +483,20 @@ std::unique_ptr<Dataset> Dataset::clone(QObject* parent) const {
   }
   return copy;
 }
+
+DatasetTransaction::DatasetTransaction(Database& db, std::initializer_list<Dataset*> touched)
+    : transaction_(db), touched_(touched) {}
+
+DatasetTransaction::~DatasetTransaction() {
+  if (committed_ || !transaction_.outermost()) return;
+  try {
+    transaction_.rollback();
+    for (Dataset* set : touched_) {
+      if (!set->active()) continue;
+      if (set->state() != Dataset::State::Browse) set->cancel();
+      set->requery();
+    }
+  } catch (const SqlError&) {
+    // The bank is out of reach; the failure that brought us here is what is reported.
+  }
+}

@@ -125,3 +125,23 @@ class Dataset : public QObject {
   bool filtered_ = false;
   std::optional<FilterExpression> filterExpr_;
 };
+
+// A transaction over writes made through data sets. Not committed, it rolls back and
+// the sets it names read the bank again, so that none of them shows a change the bank
+// does not hold.
+class DatasetTransaction {
+ public:
+  DatasetTransaction(Database& db, std::initializer_list<Dataset*> touched);
+  ~DatasetTransaction();
+  DatasetTransaction(const DatasetTransaction&) = delete;
+  DatasetTransaction& operator=(const DatasetTransaction&) = delete;
+  void commit() {
+    transaction_.commit();
+    committed_ = true;
+  }
+
+ private:
+  Transaction transaction_;
+  QVector<Dataset*> touched_;
+  bool committed_ = false;
+};

@@ -279,8 +279,12 @@ void Database::detach(const QString& schema) {
   attachedSchemaByPath_.remove(attachedSchemaByPath_.key(schema));
 }
 
+Transaction::Transaction(Database& db) : db_(db), outermost_(!db.inTransaction()) {
+  if (outermost_) db_.begin();
+}
+
 Transaction::~Transaction() {
-  if (!done_) {
+  if (!done_ && outermost_) {
     try {
       db_.rollback();
     } catch (const SqlError&) {
@@ -290,8 +294,13 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-  db_.commit();
+  if (outermost_) db_.commit();
   done_ = true;
+}
+
+void Transaction::rollback() {
+  done_ = true;
+  if (outermost_) db_.rollback();
 }
 
 QString QuoteSqlText(const QString& value) {

@@ -109,15 +109,19 @@ class Database {
   QHash<QString, QString> attachedSchemaByPath_;
 };
 
-// Transaction that rolls back unless committed.
+// Transaction that rolls back unless committed. Inside another one it joins it: the
+// outer transaction commits or rolls back the whole.
 class Transaction {
  public:
-  explicit Transaction(Database& db) : db_(db) { db_.begin(); }
+  explicit Transaction(Database& db);
   ~Transaction();
   void commit();
+  void rollback();
+  bool outermost() const { return outermost_; }
 
  private:
   Database& db_;
+  bool outermost_;
   bool done_ = false;
 };
 

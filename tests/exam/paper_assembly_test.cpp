@@ -135,3 +135,19 @@ TEST_F(PaperAssemblyTest, ALeftoverTableIsReplacedAndTheNewRowKept) {
   EXPECT_EQ(count(QStringLiteral("select count(*) from tab_exam1 where A14='' and csbs=''")), 100);
   EXPECT_EQ(TotalPoints(*dm), 100);
 }
+
+TEST_F(PaperAssemblyTest, HalfMadePapersOfAnInterruptedRunAreTidiedAway) {
+  const QString whole = drawPaper(1);
+  const PaperNumbering empty = AppendArchiveRow(*dm, 1, QDate(2026, 12, 12));
+  CreatePaperTable(*dm, empty);  // the run ended before the draw
+  dm->ADOCn1.exec(QStringLiteral("insert into tab_cj (A1, A3_1) values ('tab_exam90', 90)"));  // no table
+  dm->ADOCn1.exec(PaperTableStatement(QStringLiteral("tab_exam91")));                            // no row
+  dm->ADOCn1.exec(QStringLiteral("insert into tab_cj (A1, A3_1) values ('not a paper', 92)"));  // not ours
+  TidyPapers(*dm);
+  QStringList papers;
+  for (const QString& table : dm->ADOCn1.tableNames())
+    if (IsPaperTableName(table)) papers << table;
+  EXPECT_EQ(papers, QStringList{whole});
+  EXPECT_EQ(count(QStringLiteral("select count(*) from tab_cj")), 2);
+  EXPECT_EQ(count(QStringLiteral("select count(*) from tab_cj where A1=?"), {whole}), 1);
+}
