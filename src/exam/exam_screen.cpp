@@ -241,7 +241,6 @@ void TFrmExam::PreparePaper(const QString& tableName, const QString& paperName, 
   mode_ = mode;
   score_ = score;
   timeUsed_ = timeUsed;
-  if (mode == QLatin1String("new")) DrawPaper(dm_, paperNo_, tableName);
 }
 
 bool TFrmExam::OpenPaper() {
@@ -534,18 +533,10 @@ void TFrmExam::GradePaper(qint64 elapsed) {
   ShowProgress(QStringLiteral("正在判卷..."));
   mode_ = QStringLiteral("old");
   timeUsed_ = FormatElapsed(elapsed);
-  score_ = GradeScore(dm_, tableName_, paperNo_);
+  score_ = GradeAndRecord(dm_, tableName_, paperNo_, timeUsed_);
   dm_.Cn1Table_plan.open();
   dm_.Cn1Table_plan.first();
   belowPassMark_ = dm_.Cn1Table_plan.integer(QStringLiteral("LeastMark")) > score_;
-  {
-    // The score and the time it took: both or neither.
-    DatasetTransaction grading(dm_.ADOCn1, {&dm_.Cn1Table_cj, &dm_.Cn1Table_rz, &dm_.Cn1Table_kmmc});
-    dm_.ADOCn1.exec(QStringLiteral("update tab_cj set A6=?, D2=? where A1=?"), {score_, timeUsed_, tableName_});
-    dm_.RecordStudyTime(timeUsed_);
-    grading.commit();
-  }
-  if (dm_.Cn1Table_cj.active()) dm_.Cn1Table_cj.requery();
   graded_ = true;
   OpenPaper();
   HideProgress();

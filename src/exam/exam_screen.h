@@ -29,8 +29,7 @@ class TFrmExam : public ScreenDialog {
   explicit TFrmExam(TDM1& dm, QWidget* parent = nullptr);
   ~TFrmExam() override;
 
-  // Stores the paper and its paper number; in mode "new" draws it into its table
-  // (throws PaperError).
+  // Stores the paper (drawn already, StartNewPaper) and its paper number.
   void PreparePaper(const QString& tableName, const QString& paperName, int paperNo, const QString& mode,
                     double score, const QString& timeUsed);
   // Opens the paper (clearing its answers when new); throws PaperError when it cannot.

@@ -97,9 +97,12 @@ void DropPaper(TDM1& dm, const QString& tableName) {
   try {
     if (!IsPaperTableName(tableName) || !dm.ADOCn1.tableExists(tableName)) return;
     if (dm.Cn1Query_exam.active() && dm.Cn1Query_exam.sql().contains(tableName)) dm.Cn1Query_exam.close();
+    // The table and its archive row go together.
+    Transaction drop(dm.ADOCn1);
     dm.ADOCn1.exec(QStringLiteral("drop table ") + QuoteSqlIdentifier(tableName));
     dm.ADOCn1.exec(QStringLiteral("delete from tab_cj where rowid = (select min(rowid) from tab_cj where A1=?)"),
                    {tableName});
+    drop.commit();
     RefreshArchive(dm);
   } catch (const std::exception&) {
     // Dropping reports nothing to its callers.
@@ -246,4 +249,29 @@ double GradeScore(TDM1& dm, const QString& tableName, int paperNo) {
       .scalar(QStringLiteral("select sum(%2.B3) as ZFS from %1,%2 where %1.A13 = %2.A1 and %1.A2 = %1.E2_1")
                   .arg(tableName, types))
       .toDouble();
+}
+
+PaperNumbering StartNewPaper(TDM1& dm, int paperNo, const QDate& today,
+                             const std::function<void(const QString&)>& stage) {
+  const auto tell = [&](const QString& text) {
+    if (stage) stage(text);
+  };
+  DatasetTransaction newPaper(dm.ADOCn1, {&dm.Cn1Table_cj});
+  const PaperNumbering paper = AppendArchiveRow(dm, paperNo, today);
+  tell(QStringLiteral("正在建立数据表..."));
+  CreatePaperTable(dm, paper);
+  tell(QStringLiteral("正在整理数据..."));
+  DrawPaper(dm, paperNo, paper.tableName);
+  newPaper.commit();
+  return paper;
+}
+
+double GradeAndRecord(TDM1& dm, const QString& tableName, int paperNo, const QString& timeUsed) {
+  DatasetTransaction grading(dm.ADOCn1, {&dm.Cn1Table_cj, &dm.Cn1Table_rz, &dm.Cn1Table_kmmc});
+  const double score = GradeScore(dm, tableName, paperNo);
+  dm.ADOCn1.exec(QStringLiteral("update tab_cj set A6=?, D2=? where A1=?"), {score, timeUsed, tableName});
+  dm.RecordStudyTime(timeUsed);
+  grading.commit();
+  RefreshArchive(dm);
+  return score;
 }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QMap>
+#include <functional>
 #include <QString>
 #include <stdexcept>
 
@@ -66,9 +67,17 @@ void CopyDrawnQuestions(TDM1& dm, const QString& tableName, const QString& condi
 // PaperError with "没有发现题目！" or "提取数据时发生错误！".
 void DrawPaper(TDM1& dm, int paperNo, const QString& tableName);
 
+// A new paper, whole or not at all: its archive row, its table and its questions in
+// one transaction; each stage is told as it begins. Throws PaperError as the steps do.
+PaperNumbering StartNewPaper(TDM1& dm, int paperNo, const QDate& today,
+                             const std::function<void(const QString&)>& stage = {});
+
 // Opens a paper on Cn1Query_exam ordered by type and id, clearing its answers when
 // it is new. Throws PaperError("无法打开试卷！") when it cannot be opened or is empty.
 void OpenPaperTable(TDM1& dm, const QString& tableName, bool newPaper);
 
 // Points of the right answers: B3 of each question whose answer equals its key.
 double GradeScore(TDM1& dm, const QString& tableName, int paperNo);
+// Grades a paper and keeps the score and the time it took with its archive row and in
+// the day's log, all in one transaction. Returns the score.
+double GradeAndRecord(TDM1& dm, const QString& tableName, int paperNo, const QString& timeUsed);

@@ -161,17 +161,8 @@ void TFrmStart::mnks(int paperNo) {
   AppState::currentPaperNo = paperNo;
   try {
     TFrmExam exam(dm_, this);
-    PaperNumbering paper;
-    {
-      // The archive row, the paper table and its questions: a whole paper or none.
-      DatasetTransaction newPaper(dm_.ADOCn1, {&dm_.Cn1Table_cj});
-      paper = AppendArchiveRow(dm_, paperNo, AppClock::today());
-      ShowProgress(QStringLiteral("正在建立数据表..."));
-      CreatePaperTable(dm_, paper);
-      ShowProgress(QStringLiteral("正在整理数据..."));
-      exam.PreparePaper(paper.tableName, paper.paperName, paperNo, QStringLiteral("new"), 0, QStringLiteral("0:00:00"));
-      newPaper.commit();
-    }
+    const PaperNumbering paper = StartNewPaper(dm_, paperNo, AppClock::today(), ShowProgress);
+    exam.PreparePaper(paper.tableName, paper.paperName, paperNo, QStringLiteral("new"), 0, QStringLiteral("0:00:00"));
     if (exam.OpenPaper()) {
       HideProgress();
       ModalResponder::exec(&exam, {QStringLiteral("screen"), exam.windowTitle(), paper.tableName, {}});

@@ -31,8 +31,7 @@ class ExamScreenTest : public ::testing::Test {
 
   std::unique_ptr<TFrmExam> start(int paperNo) {
     AppState::currentPaperNo = paperNo;
-    paper = AppendArchiveRow(*dm, paperNo, AppClock::today());
-    CreatePaperTable(*dm, paper);
+    paper = StartNewPaper(*dm, paperNo, AppClock::today());
     auto exam = std::make_unique<TFrmExam>(*dm);
     exam->PreparePaper(paper.tableName, paper.paperName, paperNo, QStringLiteral("new"), 0, QStringLiteral("0:00:00"));
     exam->OpenPaper();

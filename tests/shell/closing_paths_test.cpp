@@ -132,8 +132,7 @@ class ClosingPathsTest : public ::testing::Test {
          [this](TDM1&, QDialog*) { answeredAndTimed(questionId); }},
         {"模拟考试", "close",
          [this](TDM1& dm, QWidget* owner) {
-           paper = AppendArchiveRow(dm, 1, AppClock::today());
-           CreatePaperTable(dm, paper);
+           paper = StartNewPaper(dm, 1, AppClock::today());
            auto* exam = new TFrmExam(dm, owner);
            exam->PreparePaper(paper.tableName, paper.paperName, 1, QStringLiteral("new"), 0, QStringLiteral("0:00:00"));
            exam->OpenPaper();
