@@ -82,7 +82,12 @@ TDM1* TDM1::instance() { return currentModule; }
 void TDM1::DataModuleCreate(const QString& programDirectory) {
   AppState::programDir = ProgramDirectoryOf(programDirectory);
   ADOCn1.close();
-  connected_ = ADOCn1.open(AppState::programDir + BankRelativePath(), BankKey(), &connectionError_);
+  // Another database with the same key (an upgrade file, say) is no bank.
+  static const QStringList kBankTables = {QStringLiteral("tab_answ"), QStringLiteral("tab_exer"),
+                                          QStringLiteral("tab_kmmc"), QStringLiteral("tab_plan"),
+                                          QStringLiteral("tab_rz"),   QStringLiteral("tab_cj"),
+                                          QStringLiteral("tab_tx1")};
+  connected_ = ADOCn1.open(AppState::programDir + BankRelativePath(), BankKey(), &connectionError_, kBankTables);
   if (connected_) AddLaterColumns(ADOCn1);
 }
 

@@ -38,12 +38,30 @@ Database::Database() = default;
 
 Database::~Database() { close(); }
 
-bool Database::open(const QString& path, const QByteArray& key, QString* error) {
-  if (!QFileInfo(path).isFile()) {
+namespace {
+
+bool IsDatabaseFile(const QString& path, QString* error) {
+  const QFileInfo file(path);
+  if (!file.isFile()) {
     if (error) *error = QStringLiteral("file not found: %1").arg(path);
     return false;
   }
-  return openWith(path, key, SQLITE_OPEN_READWRITE, error);
+  // An empty file would be taken for a new database and written to.
+  if (file.size() == 0) {
+    if (error) *error = QStringLiteral("empty file: %1").arg(path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Database::open(const QString& path, const QByteArray& key, QString* error, const QStringList& requiredTables) {
+  return IsDatabaseFile(path, error) && openWith(path, key, SQLITE_OPEN_READWRITE, error, requiredTables);
+}
+
+bool Database::openReadOnly(const QString& path, const QByteArray& key, QString* error) {
+  return IsDatabaseFile(path, error) && openWith(path, key, SQLITE_OPEN_READONLY, error);
 }
 
 bool Database::create(const QString& path, const QByteArray& key, QString* error) {
@@ -54,22 +72,38 @@ bool Database::create(const QString& path, const QByteArray& key, QString* error
   return openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
 }
 
-bool Database::openWith(const QString& path, const QByteArray& key, int flags, QString* error) {
+bool Database::openWith(const QString& path, const QByteArray& key, int flags, QString* error,
+                        const QStringList& requiredTables) {
   close();
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+  // Waits for another reader before anything touches the file.
+  if (rc == SQLITE_OK) sqlite3_busy_timeout(db, 5000);
   if (rc == SQLITE_OK && !key.isEmpty()) rc = sqlite3_key(db, key.constData(), key.size());
   // Reading the schema is the first moment a wrong key or a foreign file shows.
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
-  if (rc == SQLITE_OK)
+  QString missing;
+  for (const QString& table : requiredTables) {
+    if (rc != SQLITE_OK) break;
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, "select 1 from sqlite_master where type='table' and name=? collate nocase", -1, &stmt,
+                            nullptr);
+    if (rc != SQLITE_OK) break;
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(stmt, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt) != SQLITE_ROW) missing = table;
+    sqlite3_finalize(stmt);
+    if (!missing.isEmpty()) break;
+  }
+  const bool writable = (flags & SQLITE_OPEN_READWRITE) != 0;
+  if (rc == SQLITE_OK && missing.isEmpty() && writable)
     rc = sqlite3_exec(db, "pragma journal_mode=WAL; pragma synchronous=NORMAL; pragma foreign_keys=OFF;",
                       nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    if (error) *error = CString(sqlite3_errmsg(db));
+  if (rc != SQLITE_OK || !missing.isEmpty()) {
+    if (error) *error = missing.isEmpty() ? CString(sqlite3_errmsg(db)) : QStringLiteral("no table %1").arg(missing);
     sqlite3_close(db);
     return false;
   }
-  sqlite3_busy_timeout(db, 5000);
   RegisterJetFunctions(db);
   db_ = db;
   path_ = path;

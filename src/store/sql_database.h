@@ -61,8 +61,12 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   // Opens the file read-write without creating it. An empty key opens a plain file.
-  // A wrong key or a file that is no bank leaves the connection closed.
-  bool open(const QString& path, const QByteArray& key, QString* error = nullptr);
+  // A wrong key, an empty file, or a database lacking one of the required tables
+  // leaves the connection closed and the file as it was.
+  bool open(const QString& path, const QByteArray& key, QString* error = nullptr,
+            const QStringList& requiredTables = {});
+  // Opens a file only to read it; nothing about the file changes.
+  bool openReadOnly(const QString& path, const QByteArray& key, QString* error = nullptr);
   // Creates a new bank file (refuses to touch one that exists).
   bool create(const QString& path, const QByteArray& key, QString* error = nullptr);
   void close();
@@ -96,7 +100,8 @@ class Database {
   sqlite3* handle() const { return db_; }
 
  private:
-  bool openWith(const QString& path, const QByteArray& key, int flags, QString* error);
+  bool openWith(const QString& path, const QByteArray& key, int flags, QString* error,
+                const QStringList& requiredTables = {});
   sqlite3_stmt* prepared(const QString& sql);
   void bind(sqlite3_stmt* stmt, const SqlArgs& args);
   [[noreturn]] void fail(const QString& context);

@@ -23,7 +23,7 @@ const QString kUpgradeSchema = QStringLiteral("upgrade_file");
 std::optional<UpgradeIdentity> ReadUpgradeIdentity(TDM1& dm, const QString& path) {
   dm.Cn2Query1.close();
   dm.ADOCn2.close();
-  if (!dm.ADOCn2.open(path, {})) return std::nullopt;
+  if (!dm.ADOCn2.openReadOnly(path, {})) return std::nullopt;
   UpgradeIdentity identity;
   try {
     dm.Cn2Query1.setSql(QStringLiteral("select * from tab_sj"));

@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSignalSpy>
+#include <functional>
+#include <thread>
 
 #include "fixture_bank.h"
 #include "shell/services/app_state.h"
@@ -198,14 +200,55 @@ TEST(DataModuleConnection, RefusesBadFilesWithoutTouchingThem) {
   EXPECT_FALSE(TDM1(empty.path()).connected());
   EXPECT_FALSE(QFile::exists(empty.filePath(BankRelativePath())));
 
-  QTemporaryDir notABank;
-  QDir().mkpath(notABank.filePath(QStringLiteral("data")));
-  QFile junk(notABank.filePath(BankRelativePath()));
-  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-  junk.write(QByteArray(4096, 'x'));
-  junk.close();
-  EXPECT_FALSE(TDM1(notABank.path()).connected());
-  EXPECT_EQ(QFile(notABank.filePath(BankRelativePath())).size(), 4096);
+  // Files in the bank's place that are no bank: refused, and left byte for byte.
+  const struct {
+    const char* name;
+    std::function<void(const QString&)> make;
+  } files[] = {
+      {"junk", [](const QString& path) {
+         QFile junk(path);
+         ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+         junk.write(QByteArray(4096, 'x'));
+       }},
+      {"an empty file", [](const QString& path) { QFile(path).open(QIODevice::WriteOnly); }},
+      {"another database with the bank's key", [](const QString& path) {
+         Database other;
+         ASSERT_TRUE(other.create(path, BankKey()));
+         other.exec(QStringLiteral("create table tab_sj (sjbs TEXT(50), cpbs TEXT(50))"));
+         other.exec(QStringLiteral("pragma journal_mode=DELETE"));
+       }},
+  };
+  for (const auto& f : files) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("data")));
+    const QString path = dir.filePath(BankRelativePath());
+    f.make(path);
+    const QByteArray made = FileHash(path);
+    EXPECT_FALSE(TDM1(dir.path()).connected()) << f.name;
+    EXPECT_EQ(FileHash(path), made) << f.name;
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal"))) << f.name;
+  }
+}
+
+TEST(DataModuleConnection, WaitsForAReaderHoldingAFreshBank) {
+  FixtureBank bank;
+  {
+    Database fresh;
+    ASSERT_TRUE(fresh.open(bank.bankPath(), BankKey()));
+    fresh.exec(QStringLiteral("pragma journal_mode=DELETE"));  // as a bank fresh from its maker
+  }
+  Database reader;
+  ASSERT_TRUE(reader.open(bank.bankPath(), BankKey()));
+  reader.exec(QStringLiteral("pragma journal_mode=DELETE"));
+  reader.begin();
+  reader.scalar(QStringLiteral("select count(*) from tab_answ"));  // holds a read lock
+  std::thread release([&reader] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    reader.commit();
+  });
+  TDM1 dm(bank.programDir());
+  release.join();
+  EXPECT_TRUE(dm.connected()) << qPrintable(dm.connectionError());
 }
 
 TEST(DataModuleConnection, ProgramDirEndsWithASeparator) {
