@@ -355,16 +355,20 @@ QString TFrmExam::faceOf(int question) const { return faces_.value(question - 1)
 
 void TFrmExam::showQuestionNumber(int k) {
   if (k < 1 || k > questionCount()) return;
+  // The question left is recorded first; refused by the bank, the learner stays on it.
+  if (!reviewing() && current_ > 0 && current_ != k && !RecordExamAnswer(current_, false)) {
+    checkNavigatorButton(current_);
+    return;
+  }
   const int page = (k - 1) / kNavigatorButtons;
   if (page != navigatorPage_) showNavigatorPage(page);
   checkNavigatorButton(k);
-  ShowQuestion(current_, k);
+  ShowQuestion(k);
 }
 
-void TFrmExam::ShowQuestion(int previous, int selected) {
+void TFrmExam::ShowQuestion(int selected) {
   view_->shutAnswerPanel(Button(this, "answer"));
   numberLine_->setText(QStringLiteral("第%1题").arg(selected));
-  if (!reviewing() && previous > 0 && previous != selected) RecordExamAnswer(previous, false);
   current_ = selected;
   Button(this, "previous")->setEnabled(selected >= 2);
   Button(this, "next")->setEnabled(selected < questionCount());
@@ -428,12 +432,20 @@ void TFrmExam::ShowStem(const QString& id) {
   ShowQuestionStem(dm_, *view_, id, own);
 }
 
-void TFrmExam::RecordExamAnswer(int question, bool keepPicture) {
-  if (question < 1 || question > questionCount()) return;
+bool TFrmExam::RecordExamAnswer(int question, bool keepPicture) {
+  if (question < 1 || question > questionCount()) return true;
   Dataset& paper = dm_.Cn1Query_exam;
   paper.setRecNo(question);
-  const bool answered = RecordPaperAnswer(dm_, paper, answers_->answerText());
+  bool answered = false;
+  try {
+    answered = RecordPaperAnswer(dm_, paper, answers_->answerText());
+  } catch (const std::exception&) {
+    // Nothing of it was written; the answer stays on the page.
+    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("答案未能保存：题库正被其他程序使用，请稍后再试！"), 1, 2);
+    return false;
+  }
   if (!keepPicture) setFace(question, answered ? QStringLiteral("over") : QStringLiteral("up"));
+  return true;
 }
 
 int TFrmExam::unansweredCount() const {
@@ -502,8 +514,14 @@ void TFrmExam::SubmitPaper() {
   }
   stopClock();
   const qint64 elapsed = elapsedSeconds();
-  RecordExamAnswer(current_, true);
-  const int unanswered = unansweredCount();
+  int unanswered = 0;
+  try {
+    if (!RecordExamAnswer(current_, true)) return startClock();
+    unanswered = unansweredCount();
+  } catch (const std::exception&) {
+    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("发生错误！"), 1, 2);
+    return startClock();
+  }
   const int threshold = paperNo_ == 4 ? 10 : 37;
   if (unanswered >= threshold) {
     DropPaper(dm_, tableName_);

@@ -66,10 +66,11 @@ class TFrmExam : public ScreenDialog {
   void SetupNavigator();
   void showNavigatorPage(int page);
   void checkNavigatorButton(int question);
-  void ShowQuestion(int previous, int selected);
+  void ShowQuestion(int selected);
   void ShowAnswerWidget();
   void ShowStem(const QString& id);
-  void RecordExamAnswer(int question, bool keepPicture);
+  // False when the bank refused the answer (the learner was told; nothing written).
+  bool RecordExamAnswer(int question, bool keepPicture);
   void setFace(int question, const QString& face);
   QString typeCaption(int typeCode) const;
   qint64 examSeconds();

@@ -43,6 +43,7 @@ constexpr int kDefaultStepMs = 600;
 // The arrangement below is drawn for this size; every window scales it to its own.
 const QSize kDesignSize(923, 585);
 constexpr int kTimerSteps = 100;
+const QString kAnswerNotSaved = QStringLiteral("答案未能保存：题库正被其他程序使用，请稍后再试！");
 
 // A small animated emblem beside the clock: a ring that turns while the clock runs.
 class Emblem : public QWidget {
@@ -335,7 +336,10 @@ void PracticeEngine::chooseType(int tag) {
 }
 
 void PracticeEngine::fcBG_txChange(int tag) {
-  if (current_ > 0) JudgeAnswer(current_, JudgeMode::Silent);
+  if (!JudgeAnswer(current_, JudgeMode::Silent)) {
+    if (QAbstractButton* shown = typeButtons_->button(typeTag_)) shown->setChecked(true);
+    return;
+  }
   current_ = 0;
   Dataset& set = questions();
   const QString filter = tag == 0 ? QString() : QStringLiteral("A13=%1").arg(tag);
@@ -367,6 +371,7 @@ void PracticeEngine::updateGroupLabels() {
 
 // mode 0 init (the board is already set), −1 previous group, +1 next group.
 void PracticeEngine::FillIndicatorBoard(int mode) {
+  if (!leaveQuestion()) return;
   if (mode < 0) board_.previousGroup();
   if (mode > 0) board_.nextGroup();
   updateGroupLabels();
@@ -403,10 +408,15 @@ void PracticeEngine::fcBG_thChange(int buttonIndex) {
   view_->shutAnswerPanel(button(QStringLiteral("answer")));
   const int p = board_.positionOfButton(buttonIndex);
   if (p <= 0) return;
+  if (!leaveQuestion()) {
+    const int shown = board_.buttonOfPosition(current_);
+    if (shown >= 0) boardButtons_[shown]->setChecked(true);
+    return;
+  }
   boardButtons_[buttonIndex]->setChecked(true);
   button(QStringLiteral("previous"))->setEnabled(p > 1);
   button(QStringLiteral("next"))->setEnabled(p < questions().recordCount());
-  ShowQuestion(current_, p);
+  ShowQuestion(p);
   Dataset& set = questions();
   statusLabel_->clear();
   button(QStringLiteral("void"))->setText(traits_.voidCaption);
@@ -421,8 +431,8 @@ void PracticeEngine::fcBG_thChange(int buttonIndex) {
     editedLabel_->setText(QStringLiteral("本题被您修改过"));
 }
 
-void PracticeEngine::ShowQuestion(int from, int to) {
-  JudgeAnswer(from, JudgeMode::Navigate);
+// The question left behind was judged by leaveQuestion().
+void PracticeEngine::ShowQuestion(int to) {
   current_ = to;
   Dataset& set = questions();
   set.setRecNo(to);
@@ -492,14 +502,27 @@ void PracticeEngine::KZTimeCounter1Timer() {
   clock_->setText(FormatElapsed(std::max<qint64>(0, AppClock::now().toSecsSinceEpoch() - shownAt_)));
 }
 
-void PracticeEngine::JudgeAnswer(int position, JudgeMode mode) {
-  if (position <= 0) return;
-  const JudgeResult result = RecordPracticeAnswer(dm_, questions(), position, answers_->answerText());
+bool PracticeEngine::leaveQuestion() {
+  if (!JudgeAnswer(current_, JudgeMode::Navigate)) return false;
+  current_ = 0;
+  return true;
+}
+
+bool PracticeEngine::JudgeAnswer(int position, JudgeMode mode) {
+  if (position <= 0) return true;
+  JudgeResult result;
+  try {
+    result = RecordPracticeAnswer(dm_, questions(), position, answers_->answerText());
+  } catch (const std::exception&) {
+    // Nothing of the answer was written; it stays on the page to be given again.
+    ShowMessageDialog(QStringLiteral("错误"), kAnswerNotSaved, 1, 2);
+    return false;
+  }
   const int buttonIndex = board_.buttonOfPosition(position);
   if (result == JudgeResult::NoAnswer) {
     if (mode == JudgeMode::Finish) ShowMessageDialog(QStringLiteral("提示"), traits_.missingAnswerText, 1, 1);
     if (mode == JudgeMode::Navigate && buttonIndex >= 0) setFace(buttonIndex, Face::NotAnswered);
-    return;
+    return true;
   }
   if (mode == JudgeMode::Finish) setAnswerButtons();
   if (mode == JudgeMode::Navigate && buttonIndex >= 0) {
@@ -507,6 +530,7 @@ void PracticeEngine::JudgeAnswer(int position, JudgeMode mode) {
     setFace(buttonIndex,
             AnswersAgree(set.text(QStringLiteral("e2_1")), set.text(QStringLiteral("a2"))) ? Face::Right : Face::Wrong);
   }
+  return true;
 }
 
 void PracticeEngine::previousQuestion() {
@@ -531,7 +555,7 @@ void PracticeEngine::previousGroup() { FillIndicatorBoard(-1); }
 void PracticeEngine::nextGroup() { FillIndicatorBoard(+1); }
 
 void PracticeEngine::finishQuestion() {
-  if (current_ >= 1) JudgeAnswer(current_, JudgeMode::Finish);
+  JudgeAnswer(current_, JudgeMode::Finish);
 }
 
 void PracticeEngine::toggleAnswerPanel() {
@@ -583,22 +607,25 @@ void PracticeEngine::keyPressEvent(QKeyEvent* event) {
     ScreenDialog::keyPressEvent(event);
 }
 
+// The last answer must be kept before the screen may go: when the bank refuses it,
+// the learner stays with the answer on the page.
+bool PracticeEngine::mayClose() {
+  const BusyCursor busy;
+  return JudgeAnswer(current_, JudgeMode::Silent);
+}
+
 void PracticeEngine::closingStep() { FormCloseQuery(); }
 
 void PracticeEngine::FormCloseQuery() {
-  SetBusyCursor(true);
+  const BusyCursor busy;
   clockTimer_->stop();
   answerTimer_->stop();
   KZTimeCounter1Timer();
-  const QString elapsed = clock_->text();
   try {
-    if (current_ >= 1) JudgeAnswer(current_, JudgeMode::Silent);
-    dm_.RecordStudyTime(elapsed);
-  } catch (...) {
-    SetBusyCursor(false);
-    throw;
+    dm_.RecordStudyTime(clock_->text());
+  } catch (const std::exception&) {
+    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("本次学习时间未能记入学习日志！"), 1, 2);
   }
   for (Dataset* handle : {&dm_.Cn1Query1, &dm_.Cn1Query2, &dm_.Cn1Query_tm, &dm_.Cn1Table_cj, &dm_.Cn1Table_tx})
     handle->close();
-  SetBusyCursor(false);
 }

@@ -55,7 +55,8 @@ class PracticeEngine : public ScreenDialog {
 
   void setHint(const QString& text);
   // The whole judging step for a position, with its effect on the screen.
-  void JudgeAnswer(int position, JudgeMode mode);
+  // False when the bank refused the answer (the learner was told; nothing written).
+  bool JudgeAnswer(int position, JudgeMode mode);
 
   // For the screens' own controls and tests.
   int currentPosition() const { return current_; }
@@ -69,6 +70,7 @@ class PracticeEngine : public ScreenDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool mayClose() override;
   void closingStep() override;
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -90,7 +92,8 @@ class PracticeEngine : public ScreenDialog {
   void fcBG_txChange(int tag);
   void FillIndicatorBoard(int startGroupMode);
   void fcBG_thChange(int buttonIndex);
-  void ShowQuestion(int from, int to);
+  void ShowQuestion(int to);
+  bool leaveQuestion();
   void RestoreAnswerWidgets();
   void setAnswerButtons();
   void ShowStem(const QString& id);

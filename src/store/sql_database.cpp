@@ -110,6 +110,10 @@ bool Database::openWith(const QString& path, const QByteArray& key, int flags, Q
   return true;
 }
 
+void Database::setBusyTimeout(int milliseconds) {
+  if (db_) sqlite3_busy_timeout(db_, milliseconds);
+}
+
 void Database::finalizeAll() {
   for (sqlite3_stmt* stmt : std::as_const(cache_)) sqlite3_finalize(stmt);
   cache_.clear();

@@ -71,6 +71,8 @@ class Database {
   bool create(const QString& path, const QByteArray& key, QString* error = nullptr);
   void close();
   bool isOpen() const { return db_ != nullptr; }
+  // How long a statement waits for another program holding the bank (5 s on opening).
+  void setBusyTimeout(int milliseconds);
   QString path() const { return path_; }
 
   void exec(const QString& sql, const SqlArgs& args = {});

@@ -267,6 +267,36 @@ TEST_F(PracticeScreenTest, PressingTheButtonOfTheQuestionOnShowChangesNothing) {
   EXPECT_EQ(bankValue(QStringLiteral("E3"), PracticeFixture::SingleId(1)).toInt(), 1);
 }
 
+TEST_F(PracticeScreenTest, ABankHeldByAnotherProgramKeepsTheAnswerOnThePage) {
+  QStringList said;
+  ScriptedResponder responder([&](const ModalResponder::Question& q) {
+    said << q.text;
+    return QVariant(3);
+  });
+  dm->ADOCn1.setBusyTimeout(50);
+  auto screen = open(QStringLiteral("010203"));
+  Database other;
+  ASSERT_TRUE(other.open(bank.bankPath(), BankKey()));
+  other.exec(QStringLiteral("begin immediate"));  // another program writing
+
+  const QString refused = QStringLiteral("答案未能保存：题库正被其他程序使用，请稍后再试！");
+  press(screen.get(), QStringLiteral("singleB"));
+  click(screen.get(), "next");
+  EXPECT_EQ(said, QStringList{refused});
+  EXPECT_EQ(screen->currentPosition(), 1);
+  EXPECT_EQ(screen->answerArea()->answerText(), QStringLiteral("B"));
+  said.clear();
+  click(screen.get(), "close");
+  EXPECT_EQ(said, QStringList{refused});
+  EXPECT_TRUE(screen->isVisible());
+
+  other.exec(QStringLiteral("commit"));
+  click(screen.get(), "close");
+  EXPECT_FALSE(screen->isVisible());
+  EXPECT_EQ(bankValue(QStringLiteral("E2"), PracticeFixture::SingleId(1)).toString(), QStringLiteral("B"));
+  EXPECT_EQ(dm->ADOCn1.scalar(QStringLiteral("select A2 from tab_rz")).toInt(), 1);
+}
+
 TEST_F(PracticeScreenTest, MissingBoardPicturesEndTheProgram) {
   QFile::remove(bank.programDir() + QStringLiteral("pic/orvono.bmp"));
   SetProgramEnding([] { throw std::runtime_error("ended"); });
