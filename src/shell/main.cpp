@@ -11,6 +11,7 @@
 #include "toolkit/modal_responder.h"
 
 int main(int argc, char** argv) {
+  BankKey();  // out of the environment before anything can be started from here
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvane"));
   QApplication::setApplicationDisplayName(QStringLiteral("Quorvane"));
@@ -24,13 +25,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  auto dm = std::make_unique<TDM1>();
-  if (!dm->connected()) {
-    dm.reset();
-    ModalResponder::messageBox(QMessageBox::Critical, QStringLiteral("错误"), QStringLiteral("无法连接数据库！"),
-                               QMessageBox::Ok);
-    return 0;
-  }
+  const std::unique_ptr<TDM1> dm = ConnectBank();
+  if (!dm) return 0;
 
   TFrmStart mainWindow(*dm);
   TFrmProgress progress;

@@ -50,17 +50,23 @@ qint64 WholeNumber(const QString& part) {
 qint64 ParseStudyTime(const QString& text) {
   QString rest = text;
   qint64 total = 0;
+  // A time too large for the count is as unreadable as one with letters in it.
+  const auto add = [&](const QString& part, qint64 unit) {
+    qint64 scaled = 0;
+    if (__builtin_mul_overflow(WholeNumber(part), unit, &scaled) || __builtin_add_overflow(total, scaled, &total))
+      throw StudyTimeError(text);
+  };
   int i = 0;
   while (rest.contains(QLatin1Char(':'))) {
     const qsizetype colon = rest.indexOf(QLatin1Char(':'));
     const QString part = rest.left(colon);
     rest = rest.mid(colon + 1);
-    if (i == 0) total += WholeNumber(part) * 3600;
-    else if (i == 1) total += WholeNumber(part) * 60;
+    if (i == 0) add(part, 3600);
+    else if (i == 1) add(part, 60);
     else rest.clear();
     ++i;
   }
-  if (i == 2) total += WholeNumber(rest.left(2));
+  if (i == 2) add(rest.left(2), 1);
   return total;
 }
 

@@ -30,7 +30,7 @@ int AnswerPageOfQuestion(int typeCode, const QString& key);
 // the bank compares it when a paper is graded.
 bool AnswersAgree(const QString& answer, const QString& key);
 
-// A study-time text with a part that is no whole number.
+// A study-time text with a part that is no whole number, or too large to count.
 class StudyTimeError : public std::runtime_error {
  public:
   explicit StudyTimeError(const QString& text)

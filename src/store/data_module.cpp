@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <mutex>
 
 #include "shell/services/app_state.h"
 #include "store/codes.h"
@@ -25,8 +26,17 @@ QString ProgramDirectoryOf(const QString& given) {
 }  // namespace
 
 QByteArray BankKey() {
+  // Taken out of the environment once read, so that no program started from here
+  // (the desktop's opener, a browser) inherits it; a later setting replaces it.
+  static std::mutex guard;
+  static QByteArray taken;
+  const std::lock_guard lock(guard);
   const QByteArray fromSetting = qgetenv("QUORVANE_BANK_KEY");
-  return fromSetting.isEmpty() ? QByteArray(kDefaultBankKey) : fromSetting;
+  if (!fromSetting.isEmpty()) {
+    taken = fromSetting;
+    qunsetenv("QUORVANE_BANK_KEY");
+  }
+  return taken.isEmpty() ? QByteArray(kDefaultBankKey) : taken;
 }
 
 QString BankRelativePath() { return QStringLiteral("data/tq730418.mdb"); }
@@ -182,6 +192,8 @@ void TDM1::RecordPointAnswer(const PointIdLists& ids, int firstFlag, int result)
 void TDM1::RecordStudyTime(const QString& elapsed) {
   auto days = StudyTimeByDay(AppClock::now(), ParseStudyTime(elapsed));
   if (days.isEmpty()) days.append({AppClock::today(), 0});  // a moment's session still closes the day's time
+  // A session split over two days is written whole or not at all.
+  DatasetTransaction write(ADOCn1, {&Cn1Table_rz});
   for (const auto& [day, seconds] : days) {
     Dataset& log = Cn1Table_rz;
     const bool found = LocateDay(day);
@@ -197,6 +209,7 @@ void TDM1::RecordStudyTime(const QString& elapsed) {
     log.setField(QStringLiteral("D1"), FormatStudyTime(ParseStudyTime(log.text(QStringLiteral("D1"))) + seconds));
     log.post();
   }
+  write.commit();
   RefreshChapterScores();
 }
 

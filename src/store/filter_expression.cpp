@@ -103,6 +103,17 @@ class Parser {
   bool isSymbol(const char* symbol) const { return peek().kind == Token::Symbol && peek().text == QLatin1String(symbol); }
   [[noreturn]] void error() const { throw SqlError(QStringLiteral("cannot read filter: %1").arg(source_)); }
 
+  // Filters are written by the program; a deeper one is no filter of ours and would
+  // only exhaust the stack.
+  static constexpr int kMaxNesting = 64;
+  struct Nesting {
+    explicit Nesting(Parser* parser) : parser_(parser) {
+      if (++parser_->depth_ > kMaxNesting) parser_->error();
+    }
+    ~Nesting() { --parser_->depth_; }
+    Parser* parser_;
+  };
+
   std::unique_ptr<Node> binary(Node::Kind kind, std::unique_ptr<Node> a, std::unique_ptr<Node> b) {
     auto node = std::make_unique<Node>(Node{kind, {}, {}, {}});
     node->children.push_back(std::move(a));
@@ -110,27 +121,35 @@ class Parser {
     return node;
   }
 
+  // A chain of or/and is one node with many children, so a long list stays shallow.
   std::unique_ptr<Node> parseOr() {
-    auto left = parseAnd();
+    auto first = parseAnd();
+    if (!isWord("or")) return first;
+    auto node = std::make_unique<Node>(Node{Node::Or, {}, {}, {}});
+    node->children.push_back(std::move(first));
     while (isWord("or")) {
       ++pos_;
-      left = binary(Node::Or, std::move(left), parseAnd());
+      node->children.push_back(parseAnd());
     }
-    return left;
+    return node;
   }
 
   std::unique_ptr<Node> parseAnd() {
-    auto left = parseNot();
+    auto first = parseNot();
+    if (!isWord("and")) return first;
+    auto node = std::make_unique<Node>(Node{Node::And, {}, {}, {}});
+    node->children.push_back(std::move(first));
     while (isWord("and")) {
       ++pos_;
-      left = binary(Node::And, std::move(left), parseNot());
+      node->children.push_back(parseNot());
     }
-    return left;
+    return node;
   }
 
   std::unique_ptr<Node> parseNot() {
     if (isWord("not")) {
       ++pos_;
+      const Nesting nested(this);
       auto node = std::make_unique<Node>(Node{Node::Not, {}, {}, {}});
       node->children.push_back(parseNot());
       return node;
@@ -141,6 +160,7 @@ class Parser {
   std::unique_ptr<Node> parseComparison() {
     if (isSymbol("(")) {
       ++pos_;
+      const Nesting nested(this);
       auto inner = parseOr();
       if (!isSymbol(")")) error();
       ++pos_;
@@ -165,8 +185,9 @@ class Parser {
       auto node = binary(Node::Like, std::move(left), parseOperand());
       return node;
     }
-    if (peek().kind != Token::Symbol || peek().text == QLatin1String("(") || peek().text == QLatin1String(")"))
-      error();
+    static const QStringList comparisons = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
+                                            QStringLiteral(">"),  QStringLiteral("<="), QStringLiteral(">=")};
+    if (peek().kind != Token::Symbol || !comparisons.contains(peek().text)) error();
     const QString op = peek().text;
     ++pos_;
     auto node = binary(Node::Compare, std::move(left), parseOperand());
@@ -202,6 +223,7 @@ class Parser {
   QString source_;
   std::vector<Token> tokens_;
   size_t pos_ = 0;
+  int depth_ = 0;
 };
 
 // Values are read by reference: filters run over whole data sets.
@@ -240,17 +262,17 @@ bool IsNumeric(const QVariant& v, double* out) {
 
 Tri Evaluate(const Node& node, const NodeReader& field) {
   switch (node.kind) {
-    case Node::Or: {
-      const Tri a = Evaluate(*node.children[0], field), b = Evaluate(*node.children[1], field);
-      if ((a && *a) || (b && *b)) return true;
-      if (!a || !b) return std::nullopt;
-      return false;
-    }
+    case Node::Or:
     case Node::And: {
-      const Tri a = Evaluate(*node.children[0], field), b = Evaluate(*node.children[1], field);
-      if ((a && !*a) || (b && !*b)) return false;
-      if (!a || !b) return std::nullopt;
-      return true;
+      // Or stops at the first true, and at the first false; unknown wins otherwise.
+      const bool decisive = node.kind == Node::Or;
+      bool unknown = false;
+      for (const auto& child : node.children) {
+        const Tri value = Evaluate(*child, field);
+        if (!value) unknown = true;
+        else if (*value == decisive) return decisive;
+      }
+      return unknown ? std::nullopt : Tri(!decisive);
     }
     case Node::Not: {
       const Tri a = Evaluate(*node.children[0], field);
@@ -300,14 +322,6 @@ FilterExpression::FilterExpression(const QString& text) : root_(Parser(text).par
 FilterExpression::~FilterExpression() = default;
 FilterExpression::FilterExpression(FilterExpression&&) noexcept = default;
 FilterExpression& FilterExpression::operator=(FilterExpression&&) noexcept = default;
-
-bool FilterExpression::matches(const FieldReader& field) const {
-  QVariant read;
-  return Evaluate(*root_, [&field, &read](const Node& n) -> const QVariant& {
-           read = field(n.value.toString());
-           return read;
-         }).value_or(false);
-}
 
 void FilterExpression::bindColumns(const std::function<int(const QString&)>& columnOf) { Bind(*root_, columnOf); }
 

@@ -7,19 +7,16 @@
 
 // The small filter language of data sets: comparisons (=, <>, <, >, <=, >=, like,
 // is [not] null) of field names, numbers and quoted texts, joined by and/or/not and
-// parentheses. Text compares without letter case; a comparison with NULL is unknown,
+// parentheses (at most 64 deep). Text compares without letter case; a comparison with NULL is unknown,
 // so a row whose f1 is NULL does not pass "f1<>1".
 class FilterExpression {
  public:
-  using FieldReader = std::function<QVariant(const QString& field)>;
-
   // Throws SqlError when the text cannot be read.
   explicit FilterExpression(const QString& text);
   ~FilterExpression();
   FilterExpression(FilterExpression&&) noexcept;
   FilterExpression& operator=(FilterExpression&&) noexcept;
 
-  bool matches(const FieldReader& field) const;
   // Resolves field names to columns once, so rows can be matched without lookups.
   // Throws SqlError for a name that has no column.
   void bindColumns(const std::function<int(const QString& field)>& columnOf);

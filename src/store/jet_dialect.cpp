@@ -17,24 +17,44 @@ QString QuoteLiteral(const QString& text) {
   return QLatin1Char('\'') + escaped + QLatin1Char('\'');
 }
 
-// Moves "from t in '<file>'" to an attached schema; the file name leaves the text.
-QString ExtractInClauses(const QString& sql, QVector<AttachedFile>* attachments,
-                         const std::function<QString(const QString&)>& schemaForFile) {
-  static const Rx inClause(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)\\s+in\\s+'((?:[^']|'')*)'"), kCi);
-  QString out;
-  qsizetype last = 0;
-  auto it = inClause.globalMatch(sql);
-  while (it.hasNext()) {
-    const auto m = it.next();
-    const QString path = m.captured(2).replace(QLatin1String("''"), QLatin1String("'"));
-    const QString schema = schemaForFile ? schemaForFile(path) : QStringLiteral("qv_in%1").arg(attachments->size());
-    attachments->append({path, schema});
-    out += sql.mid(last, m.capturedStart() - last);
-    out += QStringLiteral("from %1.%2").arg(schema, m.captured(1));
-    last = m.capturedEnd();
+// A statement cut into code and string literals (unquoted), so that nothing inside a
+// literal is ever rewritten.
+struct Segment {
+  QString text;
+  bool literal;
+};
+
+std::vector<Segment> SplitLiterals(const QString& sql) {
+  std::vector<Segment> segments;
+  QString code;
+  qsizetype i = 0;
+  while (i < sql.size()) {
+    const QChar c = sql.at(i);
+    if (c != QLatin1Char('\'') && c != QLatin1Char('"')) {
+      code += c;
+      ++i;
+      continue;
+    }
+    segments.push_back({code, false});
+    code.clear();
+    QString literal;
+    qsizetype j = i + 1;
+    while (j < sql.size()) {
+      if (sql.at(j) == c) {
+        if (j + 1 < sql.size() && sql.at(j + 1) == c) {
+          literal += c;
+          j += 2;
+          continue;
+        }
+        break;
+      }
+      literal += sql.at(j++);
+    }
+    segments.push_back({literal, true});
+    i = j + 1;
   }
-  out += sql.mid(last);
-  return out;
+  segments.push_back({code, false});
+  return segments;
 }
 
 struct Rewrite {
@@ -69,40 +89,28 @@ QString TranslateCode(const QString& code, bool createTable) {
 
 TranslatedSql TranslateJetSql(const QString& statement,
                               const std::function<QString(const QString&)>& schemaForFile) {
-  TranslatedSql result;
-  const QString sql = ExtractInClauses(statement, &result.attachments, schemaForFile);
   static const Rx createTableRx(QStringLiteral("^\\s*create\\s+table\\b"), kCi);
-  const bool createTable = createTableRx.match(sql).hasMatch();
-
-  // Only the text outside string literals is rewritten.
-  QString code;
-  qsizetype i = 0;
-  while (i < sql.size()) {
-    const QChar c = sql.at(i);
-    if (c != QLatin1Char('\'') && c != QLatin1Char('"')) {
-      code += c;
-      ++i;
+  // "from t in '<file>'": the table is read from an attached schema; the file name
+  // leaves the text.
+  static const Rx inClauseRx(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)\\s+in\\s*$"), kCi);
+  const bool createTable = createTableRx.match(statement).hasMatch();
+  TranslatedSql result;
+  const std::vector<Segment> segments = SplitLiterals(statement);
+  for (size_t k = 0; k < segments.size(); ++k) {
+    if (segments[k].literal) {
+      result.sql += QuoteLiteral(segments[k].text);
       continue;
     }
-    result.sql += TranslateCode(code, createTable);
-    code.clear();
-    QString literal;
-    qsizetype j = i + 1;
-    while (j < sql.size()) {
-      if (sql.at(j) == c) {
-        if (j + 1 < sql.size() && sql.at(j + 1) == c) {
-          literal += c;
-          j += 2;
-          continue;
-        }
-        break;
-      }
-      literal += sql.at(j++);
+    QString code = segments[k].text;
+    const auto in = inClauseRx.match(code);
+    if (in.hasMatch() && k + 1 < segments.size()) {
+      const QString path = segments[++k].text;
+      const QString schema = schemaForFile ? schemaForFile(path) : QStringLiteral("qv_in%1").arg(result.attachments.size());
+      result.attachments.append({path, schema});
+      code = code.left(in.capturedStart()) + QStringLiteral("from %1.%2").arg(schema, in.captured(1));
     }
-    result.sql += QuoteLiteral(literal);
-    i = j + 1;
+    result.sql += TranslateCode(code, createTable);
   }
-  result.sql += TranslateCode(code, createTable);
   return result;
 }
 

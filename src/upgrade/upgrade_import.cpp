@@ -58,12 +58,16 @@ void RequirePlainTable(Database& bank, const QString& table) {
 }
 
 // Copies by the bank's column names, so the columns meet by name, not by position.
+// A regulation the bank already lists keeps its row (and the learner's counters on
+// it); the catalogue has no unique key that would refuse the second one.
 QString MergeStatement(Database& bank, const QString& table) {
   QStringList columns;
   for (const QString& column : bank.columnNames(table)) columns.append(QuoteSqlIdentifier(column));
   const QString list = columns.join(QLatin1Char(','));
-  return QStringLiteral("insert into main.%1 (%2) select %2 from %3.%1")
-      .arg(QuoteSqlIdentifier(table), list, QuoteSqlIdentifier(kUpgradeSchema));
+  const QString statement = QStringLiteral("insert into main.%1 (%2) select %2 from %3.%1")
+                                .arg(QuoteSqlIdentifier(table), list, QuoteSqlIdentifier(kUpgradeSchema));
+  if (table.compare(QLatin1String("tab_fgmc"), Qt::CaseInsensitive) != 0) return statement;
+  return statement + QStringLiteral(" where id not in (select id from main.tab_fgmc)");
 }
 
 void MergeRows(TDM1& dm, const UpgradeIdentity& identity) {

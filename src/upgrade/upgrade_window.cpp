@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QToolButton>
 
@@ -28,10 +29,11 @@ QStringList DeliveredMethods() { return {QStringLiteral("本地升级")}; }
 QString NetworkMethodName() { return QStringLiteral("网络升级"); }
 QStringList methods = DeliveredMethods();
 QString defaultAddress = QStringLiteral("http://update.quorvane.cn/tk/Updbexer.mdb");
+qint64 maxDownloadBytes = qint64(512) << 20;
 
 }  // namespace UpgradeProduct
 
-QString DownloadedUpgradePath() { return QDir::tempPath() + QStringLiteral("/Updbexer.mdb"); }
+QString DownloadedUpgradeName() { return QStringLiteral("Updbexer.mdb"); }
 
 namespace {
 
@@ -118,6 +120,7 @@ void Tfrmstxz::closingStep() {
   // A download still going is given up: its file is not imported.
   closing_ = true;
   if (webCopy_->running()) webCopy_->CancelCopy();
+  else dropDownload();
   dm_.Cn2Query1.close();
   dm_.ADOCn2.close();
 }
@@ -157,28 +160,37 @@ void Tfrmstxz::BitBtn1Click() {
   StartDownload(address);
 }
 
+QString Tfrmstxz::downloadFolder() const { return download_ ? download_->path() : QString(); }
+
+void Tfrmstxz::dropDownload() { download_.reset(); }
+
 void Tfrmstxz::StartDownload(const QString& address) {
   if (webCopy_->running()) return;
-  const QString dir = QDir::tempPath();
-  if (!QDir().mkpath(dir)) {
+  // A folder of its own (mode 0700, a name nobody can guess): nothing planted in the
+  // shared temporary folder is written through or passes for the download.
+  download_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quorvane-upgrade-XXXXXX"));
+  if (!download_->isValid()) {
+    dropDownload();
     ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("无法创建临时目录！"), 1, 2);
     return;
   }
-  // A file left by an earlier download must not pass for this one.
-  QFile::remove(DownloadedUpgradePath());
   webCopy_->Items.clear();
   TWebCopyItem& item = webCopy_->Items.add();
   item.URL = address;
-  item.TargetDir = dir + QLatin1Char('/');
+  item.TargetDir = download_->path() + QLatin1Char('/');
   item.Protocol = wpHttp;
+  item.MaxSize = UpgradeProduct::maxDownloadBytes;
   webCopy_->StartCopy();
 }
 
 void Tfrmstxz::WebCopyDone() {
-  const QString path = DownloadedUpgradePath();
+  const QString path = download_ ? download_->filePath(DownloadedUpgradeName()) : QString();
   const bool whole = webCopy_->itemComplete(0);
-  if (closing_ || webCopy_->cancelled()) {
-    if (!whole) QFile::remove(path);
+  // Merged or not, the downloaded file goes with its folder.
+  const auto dropLater = qScopeGuard([this] { dropDownload(); });
+  if (closing_ || webCopy_->cancelled()) return;
+  if (webCopy_->itemTooLarge(0)) {
+    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("升级文件过大，已停止下载！"), 1, 2);
     return;
   }
   if (!QFileInfo::exists(path)) {
@@ -187,7 +199,6 @@ void Tfrmstxz::WebCopyDone() {
   }
   if (!whole) {
     // A body cut short is no upgrade file; it is not merged.
-    QFile::remove(path);
     const UpgradeMessage message = UpgradeMessageOf(UpgradeOutcome::CannotOpen);
     ShowMessageDialog(message.caption, message.text, 1, message.iconPage);
     return;

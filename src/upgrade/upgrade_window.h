@@ -1,7 +1,10 @@
 #pragma once
 
-#include "toolkit/screen_dialog.h"
 #include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "toolkit/screen_dialog.h"
 
 class QButtonGroup;
 class QLineEdit;
@@ -19,10 +22,12 @@ QStringList DeliveredMethods();
 QString NetworkMethodName();
 // The maker's update site, pre-filled in the address field.
 extern QString defaultAddress;
+// A download larger than this is given up: no upgrade file comes near it.
+extern qint64 maxDownloadBytes;
 }  // namespace UpgradeProduct
 
-// Where a downloaded upgrade file lands: the temporary directory, "Updbexer.mdb".
-QString DownloadedUpgradePath();
+// The name a downloaded upgrade file must have.
+QString DownloadedUpgradeName();
 
 // 题库升级: merges an upgrade file chosen on disk or, when the product offers it,
 // downloaded first. Opened by the main menu's "sj".
@@ -35,6 +40,9 @@ class Tfrmstxz : public ScreenDialog {
   int methodIndex() const;
   void setMethodIndex(int index);
   TWebCopy* webCopy() const { return webCopy_; }
+  // The private folder of the download under way (empty when none): it and the file
+  // in it are removed once the file was merged or given up.
+  QString downloadFolder() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -49,8 +57,11 @@ class Tfrmstxz : public ScreenDialog {
   void StartDownload(const QString& address);
   void WebCopyDone();
 
+  void dropDownload();
+
   TDM1& dm_;
   TWebCopy* webCopy_;
+  std::unique_ptr<QTemporaryDir> download_;
   bool closing_ = false;
   QButtonGroup* methods_;
   QLineEdit* path_;

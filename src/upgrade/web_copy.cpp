@@ -204,6 +204,7 @@ struct TWebCopy::Run {
   WebCopyLabels labels;
   std::atomic<bool> cancel{false};
   std::vector<char> complete;  // read only after the worker has ended
+  std::vector<char> tooLarge;
 
   // The dialog's lines as the worker last set them; empty keeps a line as it is.
   QMutex mutex;
@@ -233,6 +234,8 @@ class TWebCopy::Worker : public QThread {
     std::unique_ptr<QFile> file;
     bool localFileFailed = false;
     bool refusedByStatus = false;
+    qint64 maxSize = 0;
+    bool tooLarge = false;
     qint64 done = 0;
     qint64 length = 0;
     QElapsedTimer clock;
@@ -242,9 +245,12 @@ class TWebCopy::Worker : public QThread {
       curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
       return code;
     }
+    // The name is unlinked and made anew, exclusively: a link planted there is removed,
+    // not followed, and one planted in between makes the open fail.
     bool openLocalFile() {
+      QFile::remove(targetPath);
       file = std::make_unique<QFile>(targetPath);
-      if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         localFileFailed = true;
         return false;
       }
@@ -262,6 +268,10 @@ class TWebCopy::Worker : public QThread {
           return false;
         }
         if (!openLocalFile()) return false;
+      }
+      if (maxSize > 0 && done + n > maxSize) {
+        tooLarge = true;
+        return false;
       }
       if (file->write(data, n) != n) {
         localFileFailed = true;
@@ -288,12 +298,14 @@ class TWebCopy::Worker : public QThread {
   void CopyAllItems() {
     CURL* session = curl_easy_init();
     run_->complete.assign(run_->items.size(), 0);
+    run_->tooLarge.assign(run_->items.size(), 0);
     if (!session) return;
     for (size_t i = 0; i < run_->items.size(); ++i) {
       currentNumber_ = int(i) + 1;
       const TWebCopyItem& item = run_->items[i];
       const Outcome outcome = item.Protocol == wpFtp ? CopyFtpFile(session, item) : CopyHttpFile(session, item);
       run_->complete[i] = outcome == Outcome::Complete;
+      run_->tooLarge[i] = tooLarge_;
       if (outcome == Outcome::StopRun || cancelled()) break;
       Q_EMIT owner_->OnFileDone(int(i));
     }
@@ -305,6 +317,10 @@ class TWebCopy::Worker : public QThread {
     transfer.worker = this;
     transfer.curl = session;
     transfer.targetPath = item.TargetDir + ExtractUrlFileName(item.URL);
+    transfer.maxSize = item.MaxSize;
+    tooLarge_ = false;
+    // A declared length over the limit is refused before the body comes.
+    if (item.MaxSize > 0) curl_easy_setopt(session, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(item.MaxSize));
     curl_easy_setopt(session, CURLOPT_USERAGENT, "WebCopy");
     curl_easy_setopt(session, CURLOPT_BUFFERSIZE, long(kBlockSize));
     curl_easy_setopt(session, CURLOPT_NOSIGNAL, 1L);
@@ -321,6 +337,11 @@ class TWebCopy::Worker : public QThread {
 
   // An empty body writes no block; its file is made once the transfer succeeded.
   Outcome finish(Transfer& transfer, CURLcode rc) {
+    tooLarge_ = transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED;
+    if (tooLarge_) {
+      if (transfer.file) transfer.file->close();
+      return Outcome::Partial;
+    }
     if (rc == CURLE_OK && !transfer.file) transfer.openLocalFile();
     if (transfer.file) transfer.file->close();
     if (transfer.localFileFailed) return Outcome::StopRun;
@@ -345,6 +366,7 @@ class TWebCopy::Worker : public QThread {
     curl_easy_setopt(session, CURLOPT_HTTPHEADER, headers);
     const CURLcode rc = curl_easy_perform(session);
     curl_slist_free_all(headers);
+    if (rc == CURLE_FILESIZE_EXCEEDED) return finish(transfer, rc);
     const long status = transfer.status();
     if (status > 299) {
       Q_EMIT owner_->OnError(int(status));
@@ -388,6 +410,7 @@ class TWebCopy::Worker : public QThread {
       curl_easy_setopt(session, CURLOPT_PASSWORD, password.constData());
     }
     const CURLcode rc = curl_easy_perform(session);
+    if (rc == CURLE_FILESIZE_EXCEEDED) return finish(transfer, rc);
     if (rc != CURLE_OK && !transfer.file && !cancelled()) {
       if (RemoteFileMissing(rc))
         Q_EMIT owner_->OnURLNotFound(item.URL);
@@ -430,6 +453,7 @@ class TWebCopy::Worker : public QThread {
   TWebCopy* owner_;
   std::shared_ptr<Run> run_;
   int currentNumber_ = 0;
+  bool tooLarge_ = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -447,6 +471,8 @@ TWebCopy::~TWebCopy() {
 bool TWebCopy::running() const { return bool(run_); }
 
 bool TWebCopy::itemComplete(int idx) const { return idx >= 0 && idx < complete_.size() && complete_[idx]; }
+
+bool TWebCopy::itemTooLarge(int idx) const { return idx >= 0 && idx < tooLarge_.size() && tooLarge_[idx]; }
 
 QDialog* TWebCopy::progressDialog() const { return dialog_; }
 
@@ -466,6 +492,7 @@ void TWebCopy::StartCopy() {
   run_->proxyPassword = ProxyPassword;
   run_->labels = {DlgFileLabel, DlgProgressLabel, DlgRateLabel};
   complete_.clear();
+  tooLarge_.clear();
   cancelled_ = false;
   ShowProgressDialog();
   auto* worker = new Worker(this, run_);
@@ -500,6 +527,7 @@ void TWebCopy::refreshDialog() {
 void TWebCopy::ThreadDone() {
   if (!run_) return;
   for (char done : run_->complete) complete_.append(done != 0);
+  for (char large : run_->tooLarge) tooLarge_.append(large != 0);
   cancelled_ = run_->cancel.load();
   run_.reset();
   worker_ = nullptr;

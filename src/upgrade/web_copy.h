@@ -15,12 +15,15 @@ enum TWebCopyProtocol { wpHttp, wpFtp };
 // path (directories separated by "/") on FTPHost:FTPPort.
 struct TWebCopyItem {
   QString URL;
-  QString TargetDir;  // ends with a path separator; the file keeps the URL's name
+  // Ends with a path separator; the file keeps the URL's name. Whatever stands at that
+  // name (a file, a link) is replaced by a new file, never written through.
+  QString TargetDir;
   TWebCopyProtocol Protocol = wpHttp;
   QString FTPHost;
   QString FTPUserID;    // the login is used only when both are filled in,
   QString FTPPassword;  // otherwise it is anonymous
   int FTPPort = 21;
+  qint64 MaxSize = 0;  // bytes; a larger file is given up (0: no limit)
 };
 
 // The ordered list of files of one run; references stay valid while items are added.
@@ -103,6 +106,8 @@ class TWebCopy : public QObject {
   // After OnCopyDone: whether item idx arrived whole (a body cut short, a failed
   // status or a cancel leaves it false).
   bool itemComplete(int idx) const;
+  // After OnCopyDone: whether item idx was given up for being larger than its MaxSize.
+  bool itemTooLarge(int idx) const;
   QDialog* progressDialog() const;
 
  Q_SIGNALS:
@@ -125,5 +130,6 @@ class TWebCopy : public QObject {
   QPointer<Worker> worker_;
   QPointer<QDialog> dialog_;
   QVector<bool> complete_;
+  QVector<bool> tooLarge_;
   bool cancelled_ = false;
 };

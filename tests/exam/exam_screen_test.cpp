@@ -363,3 +363,37 @@ TEST_F(ExamScreenTest, AReviewedPaperShowsItsOwnTypesAfterAnotherPaperWasSat) {
   EXPECT_TRUE(text.contains(QStringLiteral("一、简答[共50题，每题1分，总计50分]"))) << text.left(200).toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("三、主观[共20题，每题1分，总计20分]")));
 }
+
+TEST_F(ExamScreenTest, ABankHeldByAnotherProgramKeepsTheAnswerOnThePage) {
+  QStringList said;
+  ScriptedResponder responder([&](const ModalResponder::Question& q) {
+    said << q.text;
+    return QVariant(1);
+  });
+  dm->ADOCn1.setBusyTimeout(50);
+  auto exam = start(1);
+  exam->showQuestionNumber(1);
+  const QString key = dm->Cn1Query_exam.text(QStringLiteral("A2")).toUpper();
+  const QString id = dm->Cn1Query_exam.text(QStringLiteral("A1"));
+  exam->answerArea()->pressOption(key.at(0).unicode() - 'A');
+  Database other;
+  ASSERT_TRUE(other.open(demo.programDir() + BankRelativePath(), BankKey()));
+  other.exec(QStringLiteral("begin immediate"));  // another program writing
+
+  const QString refused = QStringLiteral("答案未能保存：题库正被其他程序使用，请稍后再试！");
+  click(*exam, QStringLiteral("next"));
+  EXPECT_EQ(said, QStringList{refused});
+  EXPECT_EQ(exam->currentQuestion(), 1);
+  EXPECT_EQ(exam->answerArea()->answerText(), key);
+  said.clear();
+  exam->SubmitPaper();  // the last answer cannot be kept: no grading yet, the clock goes on
+  EXPECT_EQ(said.last(), refused);
+  EXPECT_FALSE(exam->reviewing());
+
+  other.exec(QStringLiteral("commit"));
+  said.clear();
+  click(*exam, QStringLiteral("next"));
+  EXPECT_TRUE(said.isEmpty());
+  EXPECT_EQ(exam->currentQuestion(), 2);
+  EXPECT_EQ(bankAnswer(id), key);
+}

@@ -17,8 +17,9 @@ TEST(StudyTime, ParsesTheFormsTheLogHolds) {
   for (const auto& c : cases) EXPECT_EQ(ParseStudyTime(QString::fromUtf8(c.text)), c.seconds) << c.text;
 }
 
-TEST(StudyTime, PartsThatAreNoWholeNumberAreErrors) {
-  for (const char* text : {"a:00:00", "1:xx:03", "1:02:zz", ":00:05", "1.5:00:00"})
+TEST(StudyTime, PartsThatAreNoWholeNumberOrTooLargeAreErrors) {
+  for (const char* text : {"a:00:00", "1:xx:03", "1:02:zz", ":00:05", "1.5:00:00", "99999999999999999:00:00",
+                           "2562047788015215:59:59", "1:153722867280912930:00"})
     EXPECT_THROW(ParseStudyTime(QString::fromLatin1(text)), StudyTimeError) << text;
 }
 

@@ -187,9 +187,12 @@ TEST(DataModuleConnection, RefusesBadFilesWithoutTouchingThem) {
   FixtureBank bank;
   const QByteArray before = FileHash(bank.bankPath());
   {
+    const QByteArray rightKey = BankKey();
     qputenv("QUORVANE_BANK_KEY", "wrong-key-0000000000");
     TDM1 wrongKey(bank.programDir());
-    qunsetenv("QUORVANE_BANK_KEY");
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QUORVANE_BANK_KEY"));  // no child process inherits it
+    qputenv("QUORVANE_BANK_KEY", rightKey);
+    EXPECT_EQ(BankKey(), rightKey);
     EXPECT_FALSE(wrongKey.connected());
     EXPECT_THROW(wrongKey.RecordDayAnswer(2, 1, 2), SqlError);
   }

@@ -51,6 +51,8 @@ TEST_F(DatasetTest, FiltersKeepStatementOrderAndJetNullRules) {
       {"f1 is null or A13 = 41", {"Q5", "q3"}},
       {"a1 = 'Q1'", {"q1"}},
       {"(A13=21 or A13=41) and A6 is not null", {"q2"}},
+      {"f1<>1 or f1=5 or f1=7", {"Q5", "q4", "q1"}},              // unknown everywhere: out
+      {"not (f1=1 and A13=21 and A6>40)", {"Q5", "q4", "q3", "q1"}},  // one false decides
   };
   for (const auto& c : cases) {
     ds.setFilter(QString::fromUtf8(c.filter));

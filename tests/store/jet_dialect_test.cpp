@@ -26,6 +26,8 @@ TEST(JetDialect, TranslatesStatementsOutsideLiterals) {
        "CREATE TABLE tab_exam1 (A1 TEXT(20) COLLATE NOCASE NOT NULL PRIMARY KEY,A14 TEXT COLLATE NOCASE,E1 DATETIME,"
        "jx BLOB,csbs TEXT(2) COLLATE NOCASE,F1 SMALLINT)"},
       {"select * from t where memo='x'", "select * from t where memo='x'"},  // types change only in CREATE TABLE
+      {"select * from t where a10='from X in ' and b='y'", "select * from t where a10='from X in ' and b='y'"},
+      {"select * from t where a='x' or b=' from t in '", "select * from t where a='x' or b=' from t in '"},
   };
   for (const auto& c : cases) {
     const TranslatedSql t = TranslateJetSql(QString::fromUtf8(c.jet));

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +38,17 @@ QStringList Messages(const QList<ModalResponder::Question>& asked) {
   for (const auto& q : asked)
     if (q.kind == QLatin1String("dialog")) texts.append(q.caption + QLatin1Char('|') + q.text);
   return texts;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 const QString kDone = QStringLiteral("提示|升级成功！");
@@ -112,6 +124,29 @@ TEST_F(UpgradeImportTest, MergesEveryRowOnceThenRefusesTheSameUpgrade) {
   EXPECT_EQ(TableCounts(dm->ADOCn1), after);
 }
 
+TEST_F(UpgradeImportTest, NewChaptersSortIntoTheTreeAndAKnownRegulationKeepsItsRow) {
+  const QString path = upgradeFile(QStringLiteral("2027-01"));
+  const QString known = dm->ADOCn1.scalar(QStringLiteral("select id from tab_fgmc where length(id)=6 limit 1")).toString();
+  dm->ADOCn1.exec(QStringLiteral("update tab_fgmc set q1=7 where id=?"), {known});
+  alter(path, {QStringLiteral("insert into tab_fgmc (bh,id,n,q,q1,q2,q4) values (1,'%1','改名的法规',0,0,0,0)").arg(known)});
+
+  EXPECT_EQ(import(path), UpgradeOutcome::Done);
+  EXPECT_EQ(dm->ADOCn1.scalar(QStringLiteral("select count(*) from tab_fgmc where id=?"), {known}).toInt(), 1);
+  EXPECT_EQ(dm->ADOCn1.scalar(QStringLiteral("select q1 from tab_fgmc where id=?"), {known}).toInt(), 7);
+  EXPECT_EQ(dm->ADOCn1.scalar(QStringLiteral("select count(*) from tab_fgmc where id='B50001'")).toInt(), 1);
+
+  QStringList byPlace;
+  for (const QVariantList& row : dm->ADOCn1.select(QStringLiteral("select C1 from tab_kmmc order by bh")).rows)
+    byPlace << row.at(0).toString();
+  QStringList treeOrder = byPlace;
+  std::sort(treeOrder.begin(), treeOrder.end(), [](const QString& a, const QString& b) {
+    const bool ax = a == QLatin1String("xx"), bx = b == QLatin1String("xx");
+    return ax != bx ? bx : a < b;
+  });
+  EXPECT_EQ(byPlace, treeOrder);
+  EXPECT_EQ(byPlace.indexOf(QStringLiteral("0203")), byPlace.indexOf(QStringLiteral("020202")) + 1);
+}
+
 TEST_F(UpgradeImportTest, FilesThatAreRefusedChangeNothing) {
   QFile text(files.path() + QStringLiteral("/notes.mdb"));
   ASSERT_TRUE(text.open(QIODevice::WriteOnly));
@@ -119,6 +154,8 @@ TEST_F(UpgradeImportTest, FilesThatAreRefusedChangeNothing) {
   text.close();
   const QString noIdentity = upgradeFile(QStringLiteral("2027-01"), QStringLiteral("plain/Updbexer.mdb"));
   alter(noIdentity, {QStringLiteral("drop table tab_sj")});
+  const QString empty = files.path() + QStringLiteral("/empty.mdb");
+  WriteFile(empty, {});
   const struct {
     QString path;
     UpgradeOutcome outcome;
@@ -128,6 +165,7 @@ TEST_F(UpgradeImportTest, FilesThatAreRefusedChangeNothing) {
        QStringLiteral("提示|升级文件不属于本软件！")},
       {upgradeFile(QStringLiteral("colliding"), QStringLiteral("applied.mdb")), UpgradeOutcome::AlreadyApplied, kAgain},
       {text.fileName(), UpgradeOutcome::CannotOpen, kCannotOpen},
+      {empty, UpgradeOutcome::CannotOpen, kCannotOpen},
       {files.path() + QStringLiteral("/absent.mdb"), UpgradeOutcome::CannotOpen, kCannotOpen},
       {noIdentity, UpgradeOutcome::CannotOpen, kCannotOpen},
       // The bank itself is encrypted: it does not open without its key.
@@ -135,10 +173,22 @@ TEST_F(UpgradeImportTest, FilesThatAreRefusedChangeNothing) {
   };
   const QMap<QString, int> before = TableCounts(dm->ADOCn1);
   for (const auto& c : cases) {
+    const QByteArray file = ReadFile(c.path);
     EXPECT_EQ(import(c.path), c.outcome) << c.path.toStdString();
     EXPECT_EQ(messages, QStringList{c.message}) << c.path.toStdString();
     EXPECT_EQ(TableCounts(dm->ADOCn1), before) << c.path.toStdString();
+    EXPECT_EQ(ReadFile(c.path), file) << c.path.toStdString();
   }
+}
+
+TEST_F(UpgradeImportTest, AReadOnlyUpgradeFileMergesAndStaysByteForByte) {
+  const QString path = upgradeFile(QStringLiteral("2027-01"));
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  const QByteArray file = ReadFile(path);
+  EXPECT_EQ(import(path), UpgradeOutcome::Done);
+  EXPECT_EQ(ReadFile(path), file);
+  EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+  EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-shm")));
 }
 
 TEST_F(UpgradeImportTest, AFaultInAnyTableRollsBackAllOfThem) {
@@ -246,13 +296,20 @@ TEST_F(UpgradeWindowTest, ChosenFileWithQuotesAndBlanksMergesFromATrimmedPath) {
   EXPECT_EQ(start(window), QStringList{kAgain});
 }
 
-TEST_F(UpgradeWindowTest, NetworkMethodImportsOnlyAWholeDownload) {
+TEST_F(UpgradeWindowTest, NetworkMethodImportsOnlyAWholeDownloadAndLeavesNoFileBehind) {
   UpgradeProduct::methods = {QStringLiteral("本地升级"), UpgradeProduct::NetworkMethodName()};
   auto server = LoopbackServer::Http();
   ASSERT_TRUE(server->started());
-  QFile::copy(upgradeFile(QStringLiteral("2027-01")), server->folder() + QStringLiteral("Updbexer.mdb"));
-  // A file left by an earlier download in the temporary directory.
-  QFile::copy(server->folder() + QStringLiteral("Updbexer.mdb"), DownloadedUpgradePath());
+  const QString served = server->folder() + DownloadedUpgradeName();
+  QFile::copy(upgradeFile(QStringLiteral("2027-01")), served);
+  const qint64 upgradeSize = QFileInfo(served).size();
+  // Planted in the shared temporary folder by someone else: never written through.
+  const QString victim = temp.filePath(QStringLiteral("victim.txt"));
+  WriteFile(victim, "not yours");
+  QFile::link(victim, temp.filePath(DownloadedUpgradeName()));
+  const auto leftOver = [&] {
+    return QDir(temp.path()).entryList({QStringLiteral("quorvane-upgrade-*")}, QDir::AllEntries | QDir::Hidden);
+  };
 
   Tfrmstxz window(*dm);
   window.show();
@@ -266,25 +323,34 @@ TEST_F(UpgradeWindowTest, NetworkMethodImportsOnlyAWholeDownload) {
   EXPECT_EQ(start(window), QStringList{QStringLiteral("提示|请选择升级文件所在网络地址！")});
   EXPECT_EQ(address->text(), UpgradeProduct::defaultAddress);
 
+  const QString tooLarge = QStringLiteral("错误|升级文件过大，已停止下载！");
   const struct {
     QString url;
+    qint64 limit;
     QString message;
   } faults[] = {
-      {server->url(QStringLiteral("tk/Updbexer.mdb")), QStringLiteral("错误|未找到升级文件,请查看升级地址是否正确！")},
-      {server->url(QStringLiteral("cut/Updbexer.mdb")), kCannotOpen},
+      {server->url(QStringLiteral("tk/Updbexer.mdb")), 0, QStringLiteral("错误|未找到升级文件,请查看升级地址是否正确！")},
+      {server->url(QStringLiteral("cut/Updbexer.mdb")), 0, kCannotOpen},
+      {server->url(QStringLiteral("Updbexer.mdb")), upgradeSize - 1, tooLarge},            // length declared
+      {server->url(QStringLiteral("nolength/Updbexer.mdb")), upgradeSize - 1, tooLarge},   // found while reading
   };
+  const qint64 deliveredLimit = UpgradeProduct::maxDownloadBytes;
   for (const auto& fault : faults) {
+    UpgradeProduct::maxDownloadBytes = fault.limit ? fault.limit : deliveredLimit;
     address->setText(fault.url);
     EXPECT_EQ(start(window), QStringList{fault.message}) << fault.url.toStdString();
     EXPECT_EQ(TableCounts(dm->ADOCn1), before) << fault.url.toStdString();
-    EXPECT_FALSE(QFile::exists(DownloadedUpgradePath())) << fault.url.toStdString();
+    EXPECT_EQ(leftOver(), QStringList()) << fault.url.toStdString();
   }
+  UpgradeProduct::maxDownloadBytes = deliveredLimit;
 
-  address->setText(QStringLiteral(" ") + server->url(QStringLiteral("Updbexer.mdb")));
+  address->setText(QStringLiteral(" ") + server->url(DownloadedUpgradeName()));
   EXPECT_EQ(start(window), QStringList{kDone});
   EXPECT_EQ(dm->ADOCn1.scalar(QStringLiteral("select count(*) from tab_sj where sjbs=?"),
                               {QStringLiteral("QV-AQSC-2027-01")}),
             QVariant(1));
+  EXPECT_EQ(leftOver(), QStringList());
+  EXPECT_EQ(ReadFile(victim), QByteArray("not yours"));
 }
 
 TEST_F(UpgradeWindowTest, ClosingDuringADownloadGivesItUp) {
@@ -294,6 +360,7 @@ TEST_F(UpgradeWindowTest, ClosingDuringADownloadGivesItUp) {
   server->addFile(QStringLiteral("Updbexer.mdb"), 400000);
   const QMap<QString, int> before = TableCounts(dm->ADOCn1);
   ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
+  QString folder;
   {
     Tfrmstxz window(*dm);
     window.show();
@@ -302,10 +369,14 @@ TEST_F(UpgradeWindowTest, ClosingDuringADownloadGivesItUp) {
     QSignalSpy done(window.webCopy(), &TWebCopy::OnCopyDone);
     child<QPushButton>(window, "startButton")->click();
     ASSERT_TRUE(window.webCopy()->running());
+    folder = window.downloadFolder();
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(folder).permissions() & others, QFile::Permissions());
     window.close();
     ASSERT_TRUE(done.wait(10000));
   }
   EXPECT_TRUE(Messages(responder.asked()).isEmpty());
-  EXPECT_FALSE(QFile::exists(DownloadedUpgradePath()));
+  EXPECT_FALSE(QFileInfo::exists(folder));
   EXPECT_EQ(TableCounts(dm->ADOCn1), before);
 }

@@ -28,12 +28,26 @@ BankWriter::~BankWriter() {
 
 Database& BankWriter::database() { return *db_; }
 
+qint64 ChapterOrderKey(const QString& code) {
+  // Six places (the longest code) in base 38: 0 for no character, then 0-9, a-z, others.
+  constexpr int kPlaces = 6;
+  constexpr qint64 kBase = 38;
+  static const QString alphabet = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz");
+  qint64 key = 0;
+  for (int i = 0; i < kPlaces; ++i) {
+    const qsizetype rank = i < code.size() ? alphabet.indexOf(code.at(i).toLower()) : -2;
+    key = key * kBase + (rank == -2 ? 0 : rank == -1 ? kBase - 1 : rank + 1);
+  }
+  if (code.compare(QLatin1String("xx"), Qt::CaseInsensitive) == 0) key = kBase * kBase * kBase * kBase * kBase * kBase;
+  return key;
+}
+
 void BankWriter::addChapter(const ChapterRow& row) {
   if (chapterRows_.contains(row.code.toLower()))
     throw BankBuildError(QStringLiteral("chapter %1 is listed twice").arg(row.code));
   db_->exec(QStringLiteral("insert into tab_kmmc (bh,C1,C1_1,C2,C3,C4,C6,C7,D1,D2,jx) "
                            "values (?,?,?,?,0,0,'0',?,0,0,?)"),
-            {++chapterOrder_, row.code, row.hint, row.name, row.chartFlag,
+            {ChapterOrderKey(row.code), row.code, row.hint, row.name, row.chartFlag,
              row.guidance.isEmpty() ? QVariant(QByteArray("")) : QVariant(row.guidance)});
   chapterRows_.insert(row.code.toLower(), 0);
   chapterCodeCase_.insert(row.code.toLower(), row.code);

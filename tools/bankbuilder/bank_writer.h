@@ -53,6 +53,11 @@ struct PlanRow {
   int examTime = 9000;
 };
 
+// A chapter's place in the chapter list, from its code alone, so that the chapters
+// of an upgrade built later sort into the tree beside the bank's own: codes compare
+// character by character (01 < 0101 < 010101 < 0102), "xx" goes last.
+qint64 ChapterOrderKey(const QString& code);
+
 // Writes a new bank (or upgrade) file: every table, then rows in one transaction,
 // with the question counters of chapters, regulations and articles computed from
 // the questions added. Never opens a file that exists.
@@ -80,7 +85,6 @@ class BankWriter {
   std::unique_ptr<Database> db_;
   QString path_;
   bool finished_ = false;
-  int chapterOrder_ = 0;
   int regulationOrder_ = 0;
   QHash<QString, int> chapterRows_;     // lower-case code -> questions
   QHash<QString, int> articleCounts_;   // lower-case ftid -> questions

@@ -6,6 +6,8 @@
 
 #include "shell/services/app_state.h"
 #include "shell/services/message_dialog.h"
+#include "store/data_module.h"
+#include "toolkit/modal_responder.h"
 
 namespace {
 bool stopRequested = false;
@@ -36,4 +38,13 @@ void RequirePictures(std::initializer_list<const QPixmap*> pictures) {
     ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("无法提取资源文件！"), 1, 2);
     EndProgramNow();
   }
+}
+
+std::unique_ptr<TDM1> ConnectBank(const QString& programDir) {
+  auto dm = std::make_unique<TDM1>(programDir);
+  if (dm->connected()) return dm;
+  dm.reset();
+  ModalResponder::messageBox(QMessageBox::Critical, QStringLiteral("错误"), QStringLiteral("无法连接数据库！"),
+                             QMessageBox::Ok);
+  return nullptr;
 }

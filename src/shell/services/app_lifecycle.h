@@ -2,6 +2,9 @@
 
 #include <QPixmap>
 #include <initializer_list>
+#include <memory>
+
+class TDM1;
 
 // A request to stop made while windows are created or shown lets the pending steps
 // finish and ends the message loop before any menu command runs.
@@ -19,3 +22,7 @@ QPixmap ProgramPicture(const QString& name);
 // Pictures a screen cannot be drawn without: one that did not load says
 // "无法提取资源文件！" and ends the program.
 void RequirePictures(std::initializer_list<const QPixmap*> pictures);
+
+// The bank of the program folder (empty: the executable's), connected; when it
+// cannot be, says "无法连接数据库！" and gives nothing.
+std::unique_ptr<TDM1> ConnectBank(const QString& programDir = {});

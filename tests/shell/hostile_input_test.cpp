@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+
+#include "practice/chapter_browser.h"
+#include "practice/practice_screen.h"
+#include "practice_fixture.h"
+#include "shell/services/app_lifecycle.h"
+#include "shell/services/app_state.h"
+#include "store/codes.h"
+#include "store/dataset.h"
+#include "store/sql_database.h"
+#include "toolkit/clock.h"
+#include "toolkit/modal_responder.h"
+
+namespace {
+
+// Everything the bank holds, row by row: what a refused input must leave as it was.
+QByteArray BankContent(Database& db) {
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  for (const QString& table : db.tableNames())
+    for (const QVariantList& row : db.select(QStringLiteral("select * from ") + QuoteSqlIdentifier(table)).rows)
+      for (const QVariant& value : row) hash.addData(value.toString().toUtf8() + '\x1f');
+  return hash.result();
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What the program said: each message shown, or the error a call threw.
+class HostileInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppClock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+    AppState::screenMode = QStringLiteral("1024");
+    dm = bank.open();
+    dm->OpenTypeTable(1);
+  }
+  void TearDown() override { AppClock::useSystem(); }
+
+  QStringList said(const std::function<void()>& feed) {
+    ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
+    QStringList texts;
+    try {
+      feed();
+    } catch (const std::exception& e) {
+      texts << QStringLiteral("threw: ") + QString::fromUtf8(e.what()).section(QLatin1Char(':'), 0, 0);
+    }
+    for (const auto& q : responder.asked()) texts << q.text;
+    return texts;
+  }
+
+  // A practice session on chapter 010203 opened and closed with 关闭.
+  void practiseAndClose() {
+    AppState::practiceSql = TFrmkmmc::SelectionStatement(TFrmkmmc::NewQuestions, QStringLiteral("010203"));
+    TFrmLxxt screen(*dm, nullptr);
+    ASSERT_TRUE(screen.OpenPracticeSet());
+    screen.show();
+    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("close")), Qt::LeftButton);
+  }
+
+  void storeStudyTime(const QString& time) {
+    dm->ADOCn1.exec(QStringLiteral("insert into tab_rz (A1,A2,A3,A4,B1,B2,D1) values (?,0,0,'0.00',0,0,?)"),
+                    {BankDateValue(AppClock::today()), time});
+  }
+
+  void filter(const QString& text) {
+    Dataset set(&dm->ADOCn1, QStringLiteral("hostile"));
+    set.setSql(QStringLiteral("select * from tab_answ"));
+    set.open();
+    set.setFilter(text);
+    set.setFiltered(true);
+  }
+
+  PracticeFixture bank;
+  std::unique_ptr<TDM1> dm;
+};
+
+}  // namespace
+
+TEST_F(HostileInputTest, IsRefusedWithItsMessageAndTheBankStaysAsItWas) {
+  const QString notRecorded = QStringLiteral("本次学习时间未能记入学习日志！");
+  const QString unreadableFilter = QStringLiteral("threw: cannot read filter");
+  const struct {
+    const char* input;
+    std::function<void()> prepare;
+    std::function<void()> feed;
+    QStringList expected;
+  } cases[] = {
+      {"a stored study time too large to count", [&] { storeStudyTime(QStringLiteral("99999999999999999:00:00")); },
+       [&] { practiseAndClose(); }, {notRecorded}},
+      {"a stored study time with letters", [&] { storeStudyTime(QStringLiteral("12:ab:00")); },
+       [&] { practiseAndClose(); }, {notRecorded}},
+      {"a filter with an operator it does not know", {}, [&] { filter(QStringLiteral("A13-a1")); },
+       {unreadableFilter}},
+      {"a filter nested ten thousand deep", {},
+       [&] { filter(QString(10000, QLatin1Char('(')) + QStringLiteral("A13=1") + QString(10000, QLatin1Char(')'))); },
+       {unreadableFilter}},
+      {"a filter negated ten thousand times", {},
+       [&] { filter(QStringLiteral("not ").repeated(10000) + QStringLiteral("A13=1")); }, {unreadableFilter}},
+      {"a text in a statement that reads like a file clause", {},
+       [&] {
+         EXPECT_EQ(dm->ADOCn1.scalar(QStringLiteral("select count(*) from tab_kmmc where C1='from X in ' or C1='y'"))
+                       .toInt(),
+                   0);
+       },
+       {}},
+  };
+  for (const auto& c : cases) {
+    if (c.prepare) c.prepare();
+    const QByteArray before = BankContent(dm->ADOCn1);
+    EXPECT_EQ(said(c.feed), c.expected) << c.input;
+    EXPECT_EQ(BankContent(dm->ADOCn1), before) << c.input;
+    dm->ADOCn1.exec(QStringLiteral("delete from tab_rz"));
+  }
+}
+
+TEST_F(HostileInputTest, ABankFileThatIsNoBankIsRefusedAndLeftAlone) {
+  const struct {
+    const char* input;
+    QByteArray bytes;
+  } cases[] = {
+      {"an empty file", QByteArray("")},
+      {"junk", QByteArray(8192, '\x5a')},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("data")));
+    const QString path = dir.filePath(BankRelativePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.bytes);
+    file.close();
+    std::unique_ptr<TDM1> connected;
+    EXPECT_EQ(said([&] { connected = ConnectBank(dir.path()); }), QStringList{QStringLiteral("无法连接数据库！")})
+        << c.input;
+    EXPECT_FALSE(connected) << c.input;
+    EXPECT_EQ(FileBytes(path), c.bytes) << c.input;
+  }
+}
+
+TEST(BankKeySetting, NoProgramStartedAfterwardsInheritsIt) {
+  const QByteArray key = BankKey();
+  qputenv("QUORVANE_BANK_KEY", key);
+  EXPECT_EQ(BankKey(), key);
+  QProcess child;
+  child.start(QStringLiteral("/usr/bin/env"), {});
+  ASSERT_TRUE(child.waitForFinished(10000));
+  EXPECT_FALSE(child.readAllStandardOutput().contains("QUORVANE_BANK_KEY"));
+}
