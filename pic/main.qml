@@ -133,12 +133,10 @@ Item {
             y: 44
             spacing: 14
             Text {
+                objectName: "menuDate"
                 anchors.right: parent.right
-                text: {
-                    var d = new Date()
-                    return d.getFullYear() + "年" + (d.getMonth() + 1) + "月" + d.getDate() + "日  星期"
-                            + "日一二三四五六"[d.getDay()]
-                }
+                // Set by the program from its clock, and again when the day changes.
+                text: menuDate
                 color: root.muted
                 font.family: root.cjk
                 font.pixelSize: 16

@@ -106,7 +106,7 @@ RichTextEditor::RichTextEditor(const QString& name, const QString& accessibleNam
   edit_->setObjectName(name);
   edit_->setAccessibleName(accessibleName);
   edit_->setAcceptRichText(true);
-  edit_->document()->setDefaultFont(SongFont(16));
+  edit_->document()->setDefaultFont(InterfaceFont(16));
   spaceLines();
   column->addWidget(edit_, 1);
 
@@ -332,7 +332,7 @@ AuthoringWindow::AuthoringWindow(const QSize& designedSize, const QSize& compact
     : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), designedSize_(designedSize) {
   const bool compact = AppState::screenMode == QLatin1String("800");
   setFixedSize(compact ? compactSize : designedSize);
-  setFont(SongFont(compact ? 12 : 14));
+  setFont(InterfaceFont(compact ? 12 : 14));
   setStyleSheet(ButtonStyleSheet());
 }
 

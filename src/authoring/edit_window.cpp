@@ -25,7 +25,7 @@ TfrmTedit::TfrmTedit(TDM1& dm, QWidget* parent) : AuthoringWindow({944, 623}, {7
   setWindowTitle(QStringLiteral("试题修改"));
   auto* heading = new QLabel(QStringLiteral("试题修改"), this);
   heading->setObjectName(QStringLiteral("heading"));
-  heading->setFont(SongFont(AppState::screenMode == QLatin1String("800") ? 16 : 20, true));
+  heading->setFont(InterfaceFont(AppState::screenMode == QLatin1String("800") ? 16 : 20, true));
   heading->setStyleSheet(QStringLiteral("color: #1d3d66;"));
   place(heading, {20, 10, 680, 36});
 

@@ -14,10 +14,12 @@
 #include "store/data_module.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
+#include "toolkit/spoken_text.h"
 
 namespace {
 
 constexpr int kDefaultOptionCount = 5;
+const QString kHeading = QStringLiteral("试题录入");
 
 void Inform(QWidget* parent, const QString& text) {
   ModalResponder::messageBox(QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok, parent);
@@ -27,11 +29,11 @@ void Inform(QWidget* parent, const QString& text) {
 
 TFrmInPut::TFrmInPut(TDM1& dm, QWidget* parent) : AuthoringWindow({931, 609}, {759, 478}, parent), dm_(dm) {
   setObjectName(QStringLiteral("TFrmInPut"));
-  setWindowTitle(QStringLiteral("试题录入"));
-  heading_ = new QLabel(QStringLiteral("试题录入"), this);
+  setWindowTitle(kHeading);
+  heading_ = new QLabel(this);
   heading_->setObjectName(QStringLiteral("heading"));
-  heading_->setAccessibleName(QStringLiteral("试题录入"));
-  heading_->setFont(SongFont(AppState::screenMode == QLatin1String("800") ? 16 : 20, true));
+  ShowSpokenText(heading_, kHeading);
+  heading_->setFont(InterfaceFont(AppState::screenMode == QLatin1String("800") ? 16 : 20, true));
   heading_->setStyleSheet(QStringLiteral("color: #1d3d66;"));
   place(heading_, {20, 10, 891, 36});
 
@@ -70,7 +72,7 @@ TFrmInPut::TFrmInPut(TDM1& dm, QWidget* parent) : AuthoringWindow({931, 609}, {7
 
 void TFrmInPut::setChapter(const QString& chapterCode, const QString& chapterName) {
   chapterCode_ = chapterCode;
-  heading_->setText(QStringLiteral("试题录入 [") + chapterName + QLatin1Char(']'));
+  ShowSpokenText(heading_, kHeading + QStringLiteral(" [") + chapterName + QLatin1Char(']'));
 }
 
 // The emptied form follows the rule of the type it shows again.
@@ -138,6 +140,7 @@ void TFrmInPut::SaveNewQuestion() {
   }
   Clear();
   ++savedCount_;
+  Inform(this, QStringLiteral("试题已保存！"));
 }
 
 void TFrmInPut::openSettings() {

@@ -1,13 +1,11 @@
 #include "authoring/point_picker.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStackedWidget>
 
@@ -43,7 +41,7 @@ const char* const kInstructionLines[] = {
 QLabel* Heading(const QString& text, QWidget* parent) {
   auto* heading = new QLabel(text, parent);
   heading->setAlignment(Qt::AlignCenter);
-  heading->setFont(SongFont(20, true));
+  heading->setFont(InterfaceFont(20, true));
   heading->setStyleSheet(QStringLiteral("color: #1d3d66;"));
   heading->setGeometry(0, 10, 528, 32);
   return heading;
@@ -73,7 +71,7 @@ TFrmSelectFG::TFrmSelectFG(TDM1& dm, QWidget* parent)
     : ScreenDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dm_(dm) {
   setObjectName(QStringLiteral("TFrmSelectFG"));
   setWindowTitle(QStringLiteral("欢迎"));
-  setFont(SongFont(14));
+  setFont(InterfaceFont(14));
   setFixedSize(528, 400);
   pages_ = new QStackedWidget(this);
   pages_->setGeometry(rect());
@@ -113,7 +111,7 @@ QWidget* TFrmSelectFG::buildInstructionsPage() {
   text->setAccessibleName(QStringLiteral("使用说明"));
   text->setReadOnly(true);
   // The notes break their own lines.
-  text->setFont(SongFont(12));
+  text->setFont(InterfaceFont(12));
   text->setLineWrapMode(QPlainTextEdit::NoWrap);
   text->setGeometry(24, 52, 480, 292);
   connect(Button(QStringLiteral("关闭"), QStringLiteral("closeInstructions"), {424, 356, 80, 30}, page),
@@ -132,7 +130,6 @@ void TFrmSelectFG::setPage(Page page) { pages_->setCurrentIndex(page); }
 void TFrmSelectFG::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
   if (event->spontaneous()) return;
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
   if (pages_->currentIndex() == SelectionPage && !loaded_) LoadPickerRegulations();
 }
 

@@ -1,12 +1,10 @@
 #include "exam/archive_window.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTableView>
 #include <cmath>
@@ -25,6 +23,7 @@
 #include "toolkit/modal_responder.h"
 #include "toolkit/screen_style.h"
 #include "toolkit/screen_cursor.h"
+#include "toolkit/spoken_text.h"
 
 namespace {
 
@@ -123,7 +122,7 @@ TFrmCheck::TFrmCheck(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialo
   setObjectName(QStringLiteral("TFrmCheck"));
   setWindowTitle(QStringLiteral("查阅试卷"));
   setAccessibleName(windowTitle());
-  setFont(SongFont(14));
+  setFont(InterfaceFont(14));
 
   grid_ = new QTableView(this);
   grid_->setObjectName(QStringLiteral("archiveGrid"));
@@ -149,6 +148,8 @@ TFrmCheck::TFrmCheck(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialo
     if (row >= 0 && grid_->currentIndex().row() != row) grid_->selectRow(row);
   });
   connect(grid_, &QTableView::doubleClicked, this, &TFrmCheck::reviewPaper);
+  // Review and delete need a paper: an empty archive offers neither.
+  connect(model_, &QAbstractItemModel::modelReset, this, &TFrmCheck::enableRowActions);
 
   for (int i = 0; i < 3; ++i)
     counters_.append(addCounter(QString::fromUtf8(kCounterCaptions[i]), QString::fromLatin1(kCounterNames[i])));
@@ -163,6 +164,7 @@ TFrmCheck::TFrmCheck(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialo
   connect(faces_[kReview], &QPushButton::clicked, this, &TFrmCheck::reviewPaper);
   connect(faces_[kClose], &QPushButton::clicked, this, &QDialog::close);
   connect(faces_[kDelete], &QPushButton::clicked, this, &TFrmCheck::deletePaper);
+  enableRowActions();
 }
 
 TFrmCheck::~TFrmCheck() = default;
@@ -181,15 +183,15 @@ void TFrmCheck::applyLayout() {
   background_ = QPixmap(AppState::programDir + QString::fromLatin1(layout.background));
   setFixedSize(layout.size);
   grid_->setGeometry(layout.grid);
-  grid_->setFont(SongFont(layout.textPixels));
-  grid_->horizontalHeader()->setFont(SongFont(layout.textPixels - 1, true));
+  grid_->setFont(InterfaceFont(layout.textPixels));
+  grid_->horizontalHeader()->setFont(InterfaceFont(layout.textPixels - 1, true));
   for (int i = 0; i < counters_.size(); ++i) {
     const int down = i * layout.counterPitch;
     counterLabels_[i]->setGeometry(layout.firstCaption.translated(0, down));
     counters_[i]->setGeometry(layout.firstCounter.translated(0, down));
   }
   tip_->setGeometry(layout.tip);
-  tip_->setFont(SongFont(layout.textPixels));
+  tip_->setFont(InterfaceFont(layout.textPixels));
   for (int i = 0; i < faces_.size(); ++i) faces_[i]->setGeometry(Compact() ? kFaces[i].compact : kFaces[i].normal);
 }
 
@@ -213,8 +215,7 @@ void TFrmCheck::showEvent(QShowEvent* event) {
 void TFrmCheck::FormShow(QVariant sequence) {
   SetBusyCursor(true);
   applyLayout();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
-  for (QLCDNumber* counter : counters_) counter->display(0);
+  for (int i = 0; i < counters_.size(); ++i) showCount(i, 0);
   tip_->setText(TipText(LeastMark(dm_)));
   Dataset& archive = dm_.Cn1Table_cj;
   // Counting moves the cursor; the paper shown before is found again afterwards.
@@ -229,10 +230,19 @@ void TFrmCheck::FormShow(QVariant sequence) {
 }
 
 void TFrmCheck::showStatistics() {
-  Dataset& archive = dm_.Cn1Table_cj;
-  counters_[0]->display(archive.recordCount());
-  counters_[1]->display(PassCount(dm_));
-  counters_[2]->display(AverageScore(dm_.Cn1Query1));
+  showCount(0, dm_.Cn1Table_cj.recordCount());
+  showCount(1, PassCount(dm_));
+  showCount(2, AverageScore(dm_.Cn1Query1));
+}
+
+void TFrmCheck::showCount(int counter, int value) {
+  ShowSpokenCount(counters_[counter], value, QString::fromUtf8(kCounterCaptions[counter]));
+}
+
+void TFrmCheck::enableRowActions() {
+  const bool any = model_->rowCount() > 0;
+  faces_[kReview]->setEnabled(any);
+  faces_[kDelete]->setEnabled(any);
 }
 
 bool TFrmCheck::hasCurrentPaper() const { return dm_.Cn1Table_cj.active() && dm_.Cn1Table_cj.recNo() > 0; }

@@ -36,8 +36,10 @@ class TFrmCheck : public ScreenDialog {
   void FormShow(QVariant sequence = {});
   void applyLayout();
   void showStatistics();
+  void showCount(int counter, int value);
   void openReview();
   void setColumnWidths();
+  void enableRowActions();
   void openSettings();
   bool hasCurrentPaper() const;
   QVariant currentSequence() const;

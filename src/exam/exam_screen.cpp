@@ -4,11 +4,10 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -60,7 +59,7 @@ const char* const kPauseLines[] = {
 TFrmExam::TFrmExam(TDM1& dm, QWidget* parent)
     : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm), layout_(kNormalSize) {
   setObjectName(QStringLiteral("TFrmExam"));
-  setFont(SongFont(14));
+  setFont(InterfaceFont(14));
   faceUp_ = ProgramPicture(QStringLiteral("orvoup.bmp"));
   faceDown_ = ProgramPicture(QStringLiteral("orvodw.bmp"));
   faceRight_ = ProgramPicture(QStringLiteral("orvoyes.bmp"));
@@ -88,19 +87,19 @@ void TFrmExam::buildControls() {
   setStyleSheet(ScreenButtonStyleSheet());
   heading_ = new QLabel(this);
   heading_->setObjectName(QStringLiteral("heading"));
-  heading_->setFont(SongFont(18, true));
+  heading_->setFont(InterfaceFont(18, true));
   heading_->setStyleSheet(QStringLiteral("color: #13294b;"));
   place(heading_, {20, 6, 690, 24});
   numberLine_ = new QLabel(this);
   numberLine_->setObjectName(QStringLiteral("numberLine"));
-  place(numberLine_, {20, 32, 80, 16});
+  place(numberLine_, {20, 30, 80, 20});
   typeLabel_ = new QLabel(this);
   typeLabel_->setObjectName(QStringLiteral("typeLabel"));
-  place(typeLabel_, {100, 32, 300, 16});
+  place(typeLabel_, {100, 30, 300, 20});
   statusLine_ = new QLabel(this);
   statusLine_->setObjectName(QStringLiteral("statusLine"));
   statusLine_->setStyleSheet(QStringLiteral("color: #c00000;"));
-  place(statusLine_, {410, 32, 300, 16});
+  place(statusLine_, {410, 30, 300, 20});
 
   view_ = new QuestionView(this);
   view_->setObjectName(QStringLiteral("questionView"));
@@ -160,33 +159,38 @@ void TFrmExam::buildControls() {
   auto* board = new QLabel(QStringLiteral("提示板"), this);
   board->setStyleSheet(QStringLiteral("font-weight: bold; color: #1d3d66;"));
   place(board, {725, 6, 180, 20});
-  connect(addButton(QStringLiteral("设置"), QStringLiteral("settings"), {725, 28, 56, 24}), &QPushButton::clicked, this,
+  connect(addButton(QStringLiteral("设置"), QStringLiteral("settings"), {725, 28, 52, 24}), &QPushButton::clicked, this,
           &TFrmExam::showSettings);
-  connect(addButton(QStringLiteral("桌面"), QStringLiteral("desktop"), {785, 28, 56, 24}), &QPushButton::clicked, this,
+  connect(addButton(QStringLiteral("桌面"), QStringLiteral("desktop"), {780, 28, 52, 24}), &QPushButton::clicked, this,
           [] { ShowDesktop(); });
-  connect(addButton(QStringLiteral("暂停考试"), QStringLiteral("pause"), {845, 28, 66, 24}), &QPushButton::clicked, this,
+  connect(addButton(QStringLiteral("暂停考试"), QStringLiteral("pause"), {835, 28, 76, 24}), &QPushButton::clicked, this,
           &TFrmExam::togglePause);
 
+  // The pages are laid out, not placed, so that they shrink with the compact screen.
   clockPages_ = new QStackedWidget(this);
   place(clockPages_, {725, 58, 186, 62});
   auto* answering = new QWidget;
-  auto* answeringCaption = new QLabel(QStringLiteral("答卷时"), answering);
-  answeringCaption->setGeometry(0, 0, 180, 18);
+  auto* answeringRow = new QHBoxLayout(answering);
+  answeringRow->setContentsMargins(0, 0, 0, 0);
+  answeringRow->addWidget(new QLabel(QStringLiteral("答卷时"), answering));
   clock_ = new QLabel(QStringLiteral("0:00:00"), answering);
   clock_->setObjectName(QStringLiteral("clock"));
   clock_->setStyleSheet(QStringLiteral("font-size: 24px; color: #1d4d86; font-weight: bold;"));
-  clock_->setGeometry(0, 22, 180, 32);
+  answeringRow->addWidget(clock_, 1);
   clockPages_->addWidget(answering);
   auto* review = new QWidget;
-  auto* reviewCaption = new QLabel(QStringLiteral("查卷时"), review);
-  reviewCaption->setGeometry(0, 0, 180, 18);
+  auto* reviewLines = new QGridLayout(review);
+  reviewLines->setContentsMargins(0, 0, 0, 0);
+  reviewLines->setVerticalSpacing(2);
+  reviewLines->addWidget(new QLabel(QStringLiteral("查卷时"), review), 0, 0);
   usedLabel_ = new QLabel(review);
   usedLabel_->setObjectName(QStringLiteral("timeUsed"));
-  usedLabel_->setGeometry(0, 20, 180, 20);
+  reviewLines->addWidget(usedLabel_, 0, 1);
   scoreLine_ = new QLabel(review);
   scoreLine_->setObjectName(QStringLiteral("scoreLine"));
   scoreLine_->setStyleSheet(QStringLiteral("color: #b3261e; font-weight: bold; font-size: 18px;"));
-  scoreLine_->setGeometry(0, 40, 180, 22);
+  reviewLines->addWidget(scoreLine_, 1, 0, 1, 2);
+  reviewLines->setColumnStretch(1, 1);
   clockPages_->addWidget(review);
 
   navigator_ = new QWidget(this);
@@ -263,9 +267,6 @@ void TFrmExam::showEvent(QShowEvent* event) {
     if (AppState::screenMode == QLatin1String("800")) {
       setFixedSize(kCompactSize);
       layOut();
-      move(24, 76);
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      move(screen->geometry().center() - rect().center());
     }
     firstShow_ = false;
     FormShow();

@@ -1,12 +1,10 @@
 #include "exam/exam_settings_window.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <stdexcept>
 
@@ -15,6 +13,7 @@
 #include "store/data_module.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
+#include "toolkit/screen_cursor.h"
 
 namespace {
 
@@ -34,7 +33,7 @@ TFrmEset::TFrmEset(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog 
   setObjectName(QStringLiteral("TFrmEset"));
   setWindowTitle(QStringLiteral("考试设置"));
   setAccessibleName(windowTitle());
-  setFont(SongFont(14));
+  setFont(InterfaceFont(14));
   setFixedSize(kWindowSize);
   background_ = QPixmap(AppState::programDir + QStringLiteral("pic/eset_back.png"));
 
@@ -101,11 +100,13 @@ void TFrmEset::paintEvent(QPaintEvent*) {
 
 void TFrmEset::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (event->spontaneous()) return;
+  FormShow();
+  // The hourglass of the opening ends once the window is up.
+  SetBusyCursor(false);
 }
 
 void TFrmEset::FormShow() {
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
   Dataset& plan = dm_.Cn1Table_plan;
   plan.open();
   plan.first();

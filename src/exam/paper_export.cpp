@@ -12,6 +12,7 @@
 
 #include "exam/paper_assembly.h"
 #include "shell/services/app_state.h"
+#include "shell/services/message_dialog.h"
 #include "shell/services/progress_window.h"
 #include "store/data_module.h"
 #include "store/schema.h"
@@ -191,6 +192,18 @@ void WarnExportFailed(QWidget* parent) {
                              QStringLiteral("导出试题发生错误，请退出后重试！"), QMessageBox::Ok, parent);
 }
 
+// The document is written but the desktop has no program for it: say where it is and
+// offer its folder instead.
+void OfferExportFolder(const QString& path) {
+  const QString folder = QFileInfo(path).absolutePath();
+  const QString text =
+      QStringLiteral("试卷已导出到：\n%1\n本机没有可以打开它的程序。").arg(QDir::toNativeSeparators(path));
+  const int choice =
+      AskMessageDialog(QStringLiteral("提示"), text, 0, QStringLiteral("打开文件夹"), QStringLiteral("关闭"));
+  if (choice != 1 || ModalResponder::openUrl(QUrl::fromLocalFile(folder))) return;
+  ShowMessageDialog(QStringLiteral("提示"), QStringLiteral("无法打开文件夹：\n") + QDir::toNativeSeparators(folder), 1, 1);
+}
+
 }  // namespace
 
 QString SectionNumeral(int n) {
@@ -228,9 +241,10 @@ QString ExportPaper(TDM1& dm, const QString& tableName, const QString& paperName
   }
   SetBusyCursor(false);
   HideProgress();
-  if (path.isEmpty() || !ModalResponder::openUrl(QUrl::fromLocalFile(path))) {
+  if (path.isEmpty()) {
     WarnExportFailed(parent);
     return {};
   }
+  if (!ModalResponder::openUrl(QUrl::fromLocalFile(path))) OfferExportFolder(path);
   return path;
 }

@@ -22,6 +22,8 @@ std::unique_ptr<QTextDocument> BuildPaperDocument(TDM1& dm, const QString& table
 QString PaperExportPath(const QString& paperName);
 
 // 生成文档: writes the paper as an ODF text document and opens it with the desktop's
-// program for it, showing the progress window meanwhile. Any failure ends with the
-// warning "导出试题发生错误，请退出后重试！". Returns the document's path, empty on failure.
+// program for it, showing the progress window meanwhile. A document no program opens
+// is shown by its path, with its folder offered. A document that cannot be made ends
+// with the warning "导出试题发生错误，请退出后重试！". Returns the document's path,
+// empty when it was not written.
 QString ExportPaper(TDM1& dm, const QString& tableName, const QString& paperName, int paperNo, QWidget* parent);

@@ -12,7 +12,7 @@
 TFrmJx::TFrmJx(QWidget* parent) : ScreenDialog(parent) {
   setObjectName(QStringLiteral("TFrmJx"));
   setWindowTitle(QStringLiteral("解析"));
-  setFont(SongFont(14));
+  setFont(InterfaceFont(14));
   setFixedSize(596, 359);
   view_ = new RichTextView(this);
   view_->setObjectName(QStringLiteral("analysis"));

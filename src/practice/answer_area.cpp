@@ -18,7 +18,11 @@ QToolButton* MakeChoice(const QString& caption, const QString& name, QWidget* pa
   button->setObjectName(name);
   button->setAccessibleName(caption);
   button->setCheckable(true);
-  button->setFixedSize(36, 34);
+  // At most the designed 36 × 34; on a smaller answer area it shrinks rather than
+  // losing its lower edge.
+  button->setMaximumSize(36, 34);
+  button->setMinimumSize(22, 20);
+  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   button->setCursor(Qt::PointingHandCursor);
   button->setStyleSheet(QStringLiteral(
       "QToolButton { border: 1px solid #6d8db3; border-radius: 5px; background: #f4f8fc; font-size: 16px; }"

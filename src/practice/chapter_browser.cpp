@@ -23,6 +23,7 @@
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 #include "toolkit/screen_style.h"
+#include "toolkit/spoken_text.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ EmptySet EmptySetMessage(TFrmkmmc::Mode mode) {
 
 TFrmkmmc::TFrmkmmc(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
   setObjectName(QStringLiteral("TFrmkmmc"));
-  setFont(SongFont(14));
+  setFont(InterfaceFont(14));
   grid_ = new QTableView(this);
   grid_->setObjectName(QStringLiteral("chapterGrid"));
   grid_->setAccessibleName(QStringLiteral("章节列表"));
@@ -122,10 +123,11 @@ void TFrmkmmc::applyLayout() {
   background_ = QPixmap(AppState::programDir +
                         (compact_ ? QStringLiteral("pic/kmmc_back800.png") : QStringLiteral("pic/kmmc_back.png")));
   setFixedSize(compact_ ? QSize(761, 477) : QSize(930, 601));
-  grid_->setGeometry(compact_ ? QRect(25, 136, 596, 176) : QRect(29, 101, 734, 379));
-  QFont gridFont = SongFont(compact_ ? 11 : 14);
+  // The compact list keeps the normal one's share of the window.
+  grid_->setGeometry(compact_ ? QRect(25, 82, 596, 294) : QRect(29, 101, 734, 379));
+  QFont gridFont = InterfaceFont(compact_ ? 11 : 14);
   grid_->setFont(gridFont);
-  grid_->horizontalHeader()->setFont(SongFont(compact_ ? 9 : 13, true));
+  grid_->horizontalHeader()->setFont(InterfaceFont(compact_ ? 9 : 13, true));
   const int labelLeft = compact_ ? 644 : 800;
   const QList<int> labelTops = compact_ ? QList<int>{113, 173, 233, 293} : QList<int>{147, 222, 297, 372};
   for (int i = 0; i < counterLabels_.size(); ++i) {
@@ -162,7 +164,6 @@ void TFrmkmmc::FormShow() {
   chapters.setFilter(QStringLiteral("c1<>") + QuoteSqlText(QStringLiteral("xx")));
   chapters.setFiltered(true);
   applyLayout();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
   showTotals();
   if (!lastChapter_.isEmpty()) chapters.locate(QStringLiteral("C1"), lastChapter_);
   grid_->selectRow(std::max(0, chapters.recNo() - 1));
@@ -177,9 +178,9 @@ void TFrmkmmc::showTotals() {
   const qint64 questions = totals.integer(QStringLiteral("count_c3"));
   const qint64 answers = totals.integer(QStringLiteral("count_d1"));
   const qint64 wrong = totals.integer(QStringLiteral("count_d2"));
-  counters_[0]->display(int(std::min<qint64>(questions, 10000)));
-  counters_[1]->display(int(answers));
-  counters_[2]->display(int(wrong));
+  showCount(0, int(std::min<qint64>(questions, 10000)));
+  showCount(1, int(answers));
+  showCount(2, int(wrong));
   if (answers > 0) score_->setText(FormatScore(answers, wrong));
   totals.close();
 }
@@ -270,10 +271,14 @@ void TFrmkmmc::epEfButton6Click() {
   // The grid and the total follow what was saved, also after a failure.
   chapters.requery();
   chapters.locate(QStringLiteral("C1"), code);
-  counters_[0]->display(counters_[0]->intValue() + saved);
+  showCount(0, counters_[0]->intValue() + saved);
   if (failed)
     ModalResponder::messageBox(QMessageBox::Warning, QStringLiteral("提示"), QStringLiteral("录入试题后出现异常!"),
                                QMessageBox::Ok, this);
+}
+
+void TFrmkmmc::showCount(int counter, int value) {
+  ShowSpokenCount(counters_[counter], value, QString::fromUtf8(kCounterCaptions[counter]));
 }
 
 void TFrmkmmc::epEfButton5Click() {

@@ -36,6 +36,7 @@ class TFrmkmmc : public ScreenDialog {
   void FormShow();
   void applyLayout();
   void showTotals();
+  void showCount(int counter, int value);
   void epEfButton5Click();
   void epEfButton6Click();
   void FormCloseQuery();

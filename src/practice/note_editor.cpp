@@ -12,7 +12,7 @@
 TFrmBj::TFrmBj(QWidget* parent) : ScreenDialog(parent) {
   setObjectName(QStringLiteral("TFrmBj"));
   setWindowTitle(QStringLiteral("笔记"));
-  setFont(SongFont(14));
+  setFont(InterfaceFont(14));
   setFixedSize(392, 353);
   text_ = new QPlainTextEdit(this);
   text_->setObjectName(QStringLiteral("note"));

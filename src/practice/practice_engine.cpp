@@ -5,14 +5,12 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -82,7 +80,7 @@ class Emblem : public QWidget {
 PracticeEngine::PracticeEngine(TDM1& dm, const PracticeScreenTraits& traits, QWidget* parent)
     : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm), traits_(traits), layout_(kDesignSize) {
   setObjectName(traits.objectName);
-  setFont(SongFont(14));
+  setFont(InterfaceFont(14));
   compact_ = AppState::screenMode == QLatin1String("800");
   setFixedSize(compact_ ? traits.compactSize : traits.normalSize);
   loadPictures();
@@ -123,19 +121,19 @@ void PracticeEngine::buildControls() {
   setStyleSheet(ScreenButtonStyleSheet());
   hintBoard_ = new QLabel(QStringLiteral("提示板"), this);
   hintBoard_->setObjectName(QStringLiteral("hintBoard"));
-  hintBoard_->setStyleSheet(QStringLiteral("color: #7a4a00; background: #fff6df; border: 1px solid #e8c77a; padding-left: 4px;"));
-  place(hintBoard_, {8, 5, 609, 22});
+  hintBoard_->setStyleSheet(QStringLiteral("color: #7a4a00; background: #fff6df; border: 1px solid #e8c77a; padding: 0 4px;"));
+  place(hintBoard_, {8, 3, 609, 23});
   questionLine_ = new QLabel(this);
   questionLine_->setObjectName(QStringLiteral("questionLine"));
-  place(questionLine_, {24, 28, 270, 14});
+  place(questionLine_, {24, 26, 270, 20});
   statusLabel_ = new QLabel(this);
   statusLabel_->setObjectName(QStringLiteral("statusLabel"));
   statusLabel_->setStyleSheet(QStringLiteral("color: #c00000;"));
-  place(statusLabel_, {299, 28, 195, 14});
+  place(statusLabel_, {299, 26, 195, 20});
   editedLabel_ = new QLabel(this);
   editedLabel_->setObjectName(QStringLiteral("editedLabel"));
   editedLabel_->setStyleSheet(QStringLiteral("font-weight: bold; color: #1d3d66;"));
-  place(editedLabel_, {499, 28, 200, 14});
+  place(editedLabel_, {499, 26, 200, 20});
 
   progress_ = new QProgressBar(this);
   progress_->setObjectName(QStringLiteral("answerTimer"));
@@ -159,7 +157,7 @@ void PracticeEngine::buildControls() {
   place(clock_, {834, 68, 88, 24});
 
   auto* typeCaption = new QLabel(QStringLiteral("题型指示板"), this);
-  place(typeCaption, {754, 102, 157, 18});
+  place(typeCaption, {754, 100, 157, 20});
   typeBar_ = new QWidget(this);
   typeBar_->setObjectName(QStringLiteral("typeBar"));
   place(typeBar_, {754, 120, 157, 106});
@@ -168,7 +166,7 @@ void PracticeEngine::buildControls() {
   connect(typeButtons_, &QButtonGroup::idClicked, this, [this](int tag) { chooseType(tag); });
 
   auto* boardCaption = new QLabel(QStringLiteral("题目指示板"), this);
-  place(boardCaption, {753, 231, 157, 18});
+  place(boardCaption, {753, 229, 157, 20});
   boardPanel_ = new QWidget(this);
   boardPanel_->setObjectName(QStringLiteral("questionBoard"));
   place(boardPanel_, {753, 249, 157, 170});
@@ -193,10 +191,10 @@ void PracticeEngine::buildControls() {
 
   totals_ = new QLabel(this);
   totals_->setObjectName(QStringLiteral("totals"));
-  place(totals_, {753, 423, 160, 18});
+  place(totals_, {753, 421, 160, 20});
   groupLabel_ = new QLabel(this);
   groupLabel_->setObjectName(QStringLiteral("groupLabel"));
-  place(groupLabel_, {753, 443, 160, 18});
+  place(groupLabel_, {753, 442, 160, 20});
   connect(addButton(QStringLiteral("<-上一组"), QStringLiteral("previousGroup"), {753, 466, 76, 25}),
           &QPushButton::clicked, this, &PracticeEngine::previousGroup);
   connect(addButton(QStringLiteral("下一组->"), QStringLiteral("nextGroup"), {834, 466, 76, 25}), &QPushButton::clicked,
@@ -295,7 +293,8 @@ void PracticeEngine::buildTypeBar() {
     b->setObjectName(QStringLiteral("type%1").arg(types[i].first));
     b->setFaces(typeUp_, typeDown_);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setFont(SongFont(12));
+    // Five characters must fit the half-width button of the compact layout.
+    b->setFont(InterfaceFont(compact_ ? 10 : 12));
     if (types[i].first != 0) {
       counter->setFilter(QStringLiteral("A13=%1").arg(types[i].first));
       b->setEnabled(counter->recordCount() > 0);
@@ -310,7 +309,6 @@ void PracticeEngine::setHint(const QString& text) { hintBoard_->setText(text); }
 void PracticeEngine::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
   if (event->spontaneous() || shownAt_ != 0) return;
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
   FormShow();
 }
 

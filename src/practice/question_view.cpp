@@ -49,7 +49,7 @@ QuestionView::QuestionView(QWidget* parent) : QWidget(parent) {
   verdict_ = new QLabel(panel_);
   verdict_->setObjectName(QStringLiteral("verdict"));
   verdict_->setGeometry(24, 24, 600, 30);
-  verdict_->setFont(SongFont(20, true));
+  verdict_->setFont(InterfaceFont(20, true));
   yourAnswer_ = AnswerBox(QStringLiteral("yourAnswer"), QStringLiteral("你的答案"), panel_, 78);
   correctAnswer_ = AnswerBox(QStringLiteral("correctAnswer"), QStringLiteral("正确答案"), panel_, 122);
   panel_->setGeometry(0, 0, 0, height());

@@ -36,13 +36,13 @@ TfrmAnswFagui::TfrmAnswFagui(TDM1& dm, QWidget* parent)
     : ScreenDialog(parent), dm_(dm), articles_(&dm.ADOCn1, QStringLiteral("articleQuery"), this) {
   setObjectName(QStringLiteral("TfrmAnswFagui"));
   setWindowTitle(QStringLiteral("相关考点"));
-  setFont(SongFont(14));
+  setFont(InterfaceFont(14));
 
   heading_ = new QLabel(QStringLiteral("考点："), this);
   heading_->setObjectName(QStringLiteral("heading"));
   heading_->setAccessibleName(QStringLiteral("法规名称"));
   heading_->setAlignment(Qt::AlignCenter);
-  heading_->setFont(SongFont(18, true));
+  heading_->setFont(InterfaceFont(18, true));
   heading_->setStyleSheet(QStringLiteral("color: #1d3d66;"));
 
   splitter_ = new QSplitter(Qt::Horizontal, this);
@@ -69,7 +69,7 @@ TfrmAnswFagui::TfrmAnswFagui(TDM1& dm, QWidget* parent)
   close_ = new QPushButton(QStringLiteral("关  闭"), bottomBar_);
   close_->setObjectName(QStringLiteral("closeButton"));
   close_->setAccessibleName(QStringLiteral("关闭"));
-  close_->setFont(SongFont(13));
+  close_->setFont(InterfaceFont(13));
   connect(close_, &QPushButton::clicked, this, &QDialog::close);
 }
 

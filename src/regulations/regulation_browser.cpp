@@ -1,14 +1,12 @@
 #include "regulations/regulation_browser.h"
 
 #include <QShowEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -23,6 +21,7 @@
 #include "toolkit/modal_responder.h"
 #include "toolkit/rich_text_view.h"
 #include "toolkit/screen_cursor.h"
+#include "toolkit/spoken_text.h"
 
 namespace {
 
@@ -58,7 +57,7 @@ class TfrmLawsFaGui::ArticlePanel : public QSplitter {
     list = new QListWidget(this);
     list->setObjectName(QStringLiteral("articleList"));
     list->setAccessibleName(QStringLiteral("条文列表"));
-    list->setFont(SongFont(14));
+    list->setFont(InterfaceFont(14));
     list->setStyleSheet(QStringLiteral("QListWidget { background: #f7faff; border: 1px solid #9db4d0; }"
                                        "QListWidget::item { padding: 3px; }"
                                        "QListWidget::item:selected { background: #2f6db3; color: white; }"));
@@ -71,8 +70,7 @@ class TfrmLawsFaGui::ArticlePanel : public QSplitter {
     text->setAccessibleName(QStringLiteral("条文内容"));
     note = new QLabel(right);
     note->setObjectName(QStringLiteral("articleNote"));
-    note->setAccessibleName(QStringLiteral("条文统计"));
-    note->setFont(SongFont(13));
+    note->setFont(InterfaceFont(13));
     note->setFixedHeight(24);
     note->setStyleSheet(QStringLiteral("color: #8a2a12; background: #fff6df; border: 1px solid #e8c77a; "
                                        "padding-left: 4px;"));
@@ -98,14 +96,14 @@ TfrmLawsFaGui::TfrmLawsFaGui(TDM1& dm, QWidget* parent)
     : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
   setObjectName(QStringLiteral("TfrmLawsFaGui"));
   setWindowTitle(QStringLiteral("考试大纲"));
-  setFont(SongFont(14));
+  setFont(InterfaceFont(14));
   compact_ = AppState::screenMode == QLatin1String("800");
 
-  title_ = new QLabel(QStringLiteral("法规目录"), this);
+  title_ = new QLabel(this);
   title_->setObjectName(QStringLiteral("title"));
-  title_->setAccessibleName(QStringLiteral("标题"));
+  ShowSpokenText(title_, QStringLiteral("法规目录"));
   title_->setAlignment(Qt::AlignCenter);
-  title_->setFont(SongFont(compact_ ? 18 : 22, true));
+  title_->setFont(InterfaceFont(compact_ ? 18 : 22, true));
   title_->setStyleSheet(QStringLiteral("color: #1d3d66;"));
 
   grid_ = new QTableWidget(0, 5, this);
@@ -155,7 +153,7 @@ QPushButton* TfrmLawsFaGui::addButton(const QString& caption, const QString& nam
   auto* b = new QPushButton(caption, this);
   b->setObjectName(name);
   b->setAccessibleName(AccessibleCaption(caption));
-  b->setFont(SongFont(13));
+  b->setFont(InterfaceFont(13));
   b->setCursor(Qt::PointingHandCursor);
   // Enter belongs to the search box, not to whichever button a dialog would press.
   b->setAutoDefault(false);
@@ -292,13 +290,14 @@ void TfrmLawsFaGui::showCurrentArticleText() {
 void TfrmLawsFaGui::ShowArticleNote() {
   const Dataset& articles = dm_.m_queryDetail;
   if (!panel_ || !articles.active() || articles.recNo() == 0) {
-    if (panel_) panel_->note->clear();
+    if (panel_) ShowSpokenText(panel_->note, {});
     question_->setEnabled(false);
     return;
   }
   const qint64 questions = articles.integer(QStringLiteral("q"));
-  panel_->note->setText(ArticleNote(questions, articles.integer(QStringLiteral("q1")),
-                                    articles.integer(QStringLiteral("q2")), articles.integer(QStringLiteral("q4"))));
+  ShowSpokenText(panel_->note,
+                 ArticleNote(questions, articles.integer(QStringLiteral("q1")), articles.integer(QStringLiteral("q2")),
+                             articles.integer(QStringLiteral("q4"))));
   question_->setEnabled(questions > 0);
 }
 
@@ -392,7 +391,7 @@ void TfrmLawsFaGui::SwitchView(View view) {
   grid_->setVisible(catalogue);
   if (catalogue) {
     textBound_ = false;
-    title_->setText(kCatalogueTitle);
+    ShowSpokenText(title_, kCatalogueTitle);
     return;
   }
   delete panel_;
@@ -401,7 +400,7 @@ void TfrmLawsFaGui::SwitchView(View view) {
   connect(panel_->list, &QListWidget::currentRowChanged, this, [this] { m_lBmenuClick(); });
   panel_->show();
   const int row = grid_->currentRow();
-  if (row >= 0) title_->setText(grid_->item(row, kNameColumn)->text().trimmed());
+  if (row >= 0) ShowSpokenText(title_, grid_->item(row, kNameColumn)->text().trimmed());
 }
 
 void TfrmLawsFaGui::m_btnBackClick() {
@@ -443,7 +442,6 @@ void TfrmLawsFaGui::FormShow() {
   for (const auto& [button, left] : lefts) button->setGeometry(left, bottomRow, kButtonWidth, kButtonHeight);
   applyRowHeights();
   if (grid_->currentRow() < 0 && grid_->rowCount() > 0) grid_->selectRow(0);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
   SetBusyCursor(false);
 }
 

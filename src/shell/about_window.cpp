@@ -1,5 +1,6 @@
 #include "shell/about_window.h"
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -7,8 +8,10 @@
 #include <QUrl>
 
 #include "shell/services/app_state.h"
+#include "shell/services/message_dialog.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
+#include "toolkit/page_viewer.h"
 
 namespace {
 
@@ -38,19 +41,19 @@ TFrmAbout::TFrmAbout(QWidget* parent)
   setWindowTitle(QStringLiteral("关于"));
   setFixedSize(395, 266);
 
-  AddText(this, QStringLiteral("Quorvane 安全生产考试学习系统"), SongFont(20, true), {16, 14, 363, 30});
+  AddText(this, QStringLiteral("Quorvane 安全生产考试学习系统"), InterfaceFont(20, true), {16, 14, 363, 30});
   auto* logo = new QLabel(this);
   logo->setPixmap(QPixmap(AppState::programDir + QStringLiteral("pic/about_logo.png")));
   logo->setAccessibleName(QStringLiteral("Quorvane 标志"));
   logo->setGeometry(16, 54, 96, 96);
   AddText(this,
           QStringLiteral("章节练习 · 模拟考试 · 法规考点 · 学习计划\n版本 %1").arg(QStringLiteral(QUORVANE_VERSION)),
-          SongFont(12), {124, 62, 255, 80});
+          InterfaceFont(12), {124, 62, 255, 80});
   AddRule(this, 160);
   AddText(this,
           QStringLiteral("Quorvane 工作室\n本软件附带的题库为演示题库，法规条文为便于学习所作的摘录或概述，"
                          "请以正式公布的文本为准。\n© 2026 Quorvane 工作室 保留所有权利。"),
-          SongFont(12), {16, 170, 363, 60});
+          InterfaceFont(12), {16, 170, 363, 60});
   auto* close = new QPushButton(QStringLiteral("关 闭"), this);
   close->setObjectName(QStringLiteral("closeButton"));
   close->setGeometry(300, 232, 79, 26);
@@ -70,9 +73,19 @@ void ShowAbout(QWidget* parent) {
   ModalResponder::exec(&about, {QStringLiteral("dialog"), about.windowTitle(), {}, {QStringLiteral("关 闭")}});
 }
 
-void OpenProgramPage(const QString& relativePath) {
-  // The shell's answer is not examined: a missing page shows only the desktop's own error.
-  ModalResponder::openUrl(QUrl::fromLocalFile(AppState::programDir + relativePath));
+void OpenProgramPage(const QString& relativePath, const QString& title, QWidget* parent) {
+  const QString path = AppState::programDir + relativePath;
+  if (ModalResponder::openUrl(QUrl::fromLocalFile(path))) return;
+  if (!QFileInfo(path).isFile()) {
+    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("找不到文件 %1，请重新安装本软件！").arg(relativePath), 1, 2);
+    return;
+  }
+  PageViewer viewer(title, path, parent);
+  ModalResponder::exec(&viewer, {QStringLiteral("dialog"), title, relativePath, {QStringLiteral("关闭")}});
 }
 
-void OpenHelp() { OpenProgramPage(QStringLiteral("mxhelp.htm")); }
+void OpenHelp(QWidget* parent) { OpenProgramPage(QStringLiteral("mxhelp.htm"), QStringLiteral("帮助"), parent); }
+
+void OpenRegulationCollection(QWidget* parent) {
+  OpenProgramPage(QStringLiteral("htm/fg.htm"), QStringLiteral("法规汇编"), parent);
+}

@@ -14,6 +14,9 @@ class TFrmAbout : public ScreenDialog {
 };
 
 void ShowAbout(QWidget* parent = nullptr);
-// Opens a file of the program folder with the desktop's open action.
-void OpenProgramPage(const QString& relativePath);
-void OpenHelp();
+// Opens a page of the program folder with the desktop's open action; a desktop that
+// cannot open it gets the page in the program's own viewer, titled title.
+void OpenProgramPage(const QString& relativePath, const QString& title, QWidget* parent = nullptr);
+// 帮助 and 法规汇编.
+void OpenHelp(QWidget* parent = nullptr);
+void OpenRegulationCollection(QWidget* parent = nullptr);

@@ -2,12 +2,14 @@
 #include <memory>
 
 #include "shell/services/app_lifecycle.h"
+#include "shell/services/localization.h"
 #include "shell/menu_movie.h"
 #include "shell/services/message_dialog.h"
 #include "shell/services/progress_window.h"
 #include "shell/single_instance.h"
 #include "shell/start_window.h"
 #include "store/data_module.h"
+#include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvane"));
   QApplication::setApplicationDisplayName(QStringLiteral("Quorvane"));
+  InstallChineseLocale(app);
+  InstallProgramFonts(app);
 
   SingleInstance instance;
   if (instance.IsAnotherInstanceRunning()) return 0;

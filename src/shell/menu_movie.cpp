@@ -4,11 +4,16 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTimer>
 #include <QUrl>
+
+#include "toolkit/clock.h"
 
 namespace {
 
 constexpr int kPaperCount = 5;
+// The menu stays open for days; its date is checked once a minute.
+constexpr int kDayCheckMs = 60 * 1000;
 
 // The menu binds to paperTitles[0..4]; missing titles would show as "undefined".
 QStringList FivePaperTitles(QStringList titles) {
@@ -30,6 +35,19 @@ MenuMovie::MenuMovie(const QStringList& paperTitles, QWidget* parent)
   rootContext()->setContextProperty(QStringLiteral("host"), host_);
   setPaperTitles(paperTitles);
   connect(host_, &MenuHost::command, this, &MenuMovie::command);
+  showToday();
+  auto* dayWatch = new QTimer(this);
+  dayWatch->setObjectName(QStringLiteral("dayWatch"));
+  dayWatch->setInterval(kDayCheckMs);
+  connect(dayWatch, &QTimer::timeout, this, &MenuMovie::showToday);
+  dayWatch->start();
+}
+
+void MenuMovie::showToday() {
+  const QDate today = AppClock::today();
+  if (today == shownDay_) return;
+  shownDay_ = today;
+  rootContext()->setContextProperty(QStringLiteral("menuDate"), MenuDateText(today));
 }
 
 void MenuMovie::setPaperTitles(const QStringList& titles) {
@@ -49,6 +67,12 @@ bool MenuMovie::load(const QString& qmlPath) {
 }
 
 void MenuMovie::clear() { setSource(QUrl()); }
+
+QString MenuDateText(const QDate& day) {
+  static const QString weekdays = QStringLiteral("一二三四五六日");
+  return QStringLiteral("%1年%2月%3日  星期").arg(day.year()).arg(day.month()).arg(day.day()) +
+         weekdays.at(day.dayOfWeek() - 1);
+}
 
 bool IsMenuPlayerInstalled() {
   QQmlEngine engine;

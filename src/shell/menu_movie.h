@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QObject>
 #include <QQuickWidget>
 #include <QString>
@@ -41,10 +42,16 @@ class MenuMovie : public QQuickWidget {
 
  private:
   void clear();
+  // The date line follows the program's clock, past midnight too.
+  void showToday();
 
   MenuHost* host_;
   QStringList paperTitles_;
+  QDate shownDay_;
 };
+
+// The menu's date line: "2026年12月12日  星期六".
+QString MenuDateText(const QDate& day);
 
 // True when QtQuick can be loaded, i.e. the menu movie can play at all.
 bool IsMenuPlayerInstalled();

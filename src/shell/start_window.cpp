@@ -35,15 +35,17 @@
 
 bool IsNormalFontSize(int logicalDpiX) { return logicalDpiX == 96; }
 
+// Any screen smaller than 1024×768 (a scaled display's included) takes the compact
+// layouts: they need the least shrinking to fit.
 QString ScreenModeFor(const QSize& screen) {
-  return screen.width() == 800 || screen.height() == 600 ? QStringLiteral("800") : QStringLiteral("1024");
+  return screen.width() < 1024 || screen.height() < 768 ? QStringLiteral("800") : QStringLiteral("1024");
 }
 
 TFrmStart::TFrmStart(TDM1& dm, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), dm_(dm) {
   setObjectName(QStringLiteral("TFrmStart"));
   setWindowTitle(QStringLiteral("Quorvane"));
-  setFont(SongFont(14));
+  setFont(InterfaceFont(14));
   setStyleSheet(QStringLiteral("TFrmStart { background: white; }"));
   movie_ = new MenuMovie(PaperTitles(), this);
   movie_->setObjectName(QStringLiteral("ShockwaveFlash1"));
@@ -59,12 +61,11 @@ TFrmStart::TFrmStart(TDM1& dm, QWidget* parent)
 
 void TFrmStart::FormCreate() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!IsNormalFontSize(qRound(screen->logicalDotsPerInchX()))) {
+  // The scale the desktop really uses: Qt reports 96 dpi at every scale and puts the
+  // rest in the pixel ratio. The windows fit any scale, so this only advises.
+  if (!IsNormalFontSize(qRound(screen->logicalDotsPerInchX() * screen->devicePixelRatio())))
     ModalResponder::messageBox(QMessageBox::Warning, QStringLiteral("提示"),
                                QStringLiteral("推荐您在小字体下使用本软件，请在设置后重新运行！"), QMessageBox::Ok);
-    RequestStop();
-    return;
-  }
   AppState::screenMode = ScreenModeFor(screen->size());
   resize(AppState::screenMode == QLatin1String("800") ? QSize(800, 600) : QSize(1024, 768));
 }
@@ -136,7 +137,8 @@ void TFrmStart::comeForward() {
 namespace {
 
 // Opens a modal screen; "H" screens are made under the hourglass, which stays until
-// the screen closes (or only until it is made, for the log).
+// the screen closes (or only until it is made, for the log; a screen may also end it
+// once it is shown).
 enum class Hourglass { None, UntilClosed, UntilCreated };
 
 template <typename Screen>
@@ -222,8 +224,8 @@ void TFrmStart::registerCommands() {
     TFrmConfig config(dm_, TFrmConfig::Mode::AnswerTime, this);
     ModalResponder::exec(&config, {QStringLiteral("screen"), config.windowTitle(), QStringLiteral("sztime"), {}});
   });
-  commands_.insert(QStringLiteral("fg"), [] { OpenProgramPage(QStringLiteral("htm/fg.htm")); });
-  commands_.insert(QStringLiteral("help"), [] { OpenHelp(); });
+  commands_.insert(QStringLiteral("fg"), [this] { OpenRegulationCollection(this); });
+  commands_.insert(QStringLiteral("help"), [this] { OpenHelp(this); });
   commands_.insert(QStringLiteral("about"), [this] { ShowAbout(this); });
   commands_.insert(QStringLiteral("quit"), [this] { quitWithPlanCheck(); });
 }

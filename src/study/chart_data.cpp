@@ -58,6 +58,8 @@ Chart DistributionChart(const QVector<ChapterStats>& chapters) {
   for (int i = 0; i < chapters.size(); ++i)
     pie.points.append({double(chapters[i].questions), chapters[i].name, ChapterColor(i)});
   chart.series = {pie};
+  // The chapter browser counts every chapter; this total only those in the chart.
+  chart.noteCaption = QStringLiteral("仅统计列入图表的章节");
   chart.noteTop = QuestionTotalTop(chart.legendPosition);
   return chart;
 }
@@ -68,6 +70,7 @@ Chart FrequencyChart(const QVector<ChapterStats>& chapters) {
   chart.valueAxisTitle = QStringLiteral("题  次");
   chart.categoryAxisTitle = QStringLiteral("章    节");
   chart.legendContent = LegendContent::Series;
+  chart.categoryAxisVisible = true;
   ChartSeries done{ChartSeries::Kind::Bar, QStringLiteral("已做题次"), kDoneColor, {}, true};
   ChartSeries wrong{ChartSeries::Kind::Bar, QStringLiteral("做错题次"), kWrongColor, {}, true};
   for (const ChapterStats& c : chapters) {
@@ -85,6 +88,7 @@ Chart ProgressChart(const QVector<ChapterStats>& chapters) {
   chart.valueAxisMaximum = 100;
   chart.legendMaxRows = 40;  // one column beside the plot while it fits
   chart.categoryAxisTitle = QStringLiteral("章   节");
+  chart.categoryAxisVisible = true;
   chart.legendContent = LegendContent::Points;
   ChartSeries progress{ChartSeries::Kind::Bar, QStringLiteral("进度"), {}, {}, true};
   for (int i = 0; i < chapters.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -46,7 +47,7 @@ Tfrmchart::Tfrmchart(TDM1& dm, QWidget* parent) : ScreenDialog(parent), dm_(dm) 
   setObjectName(QStringLiteral("Tfrmchart"));
   setWindowTitle(QStringLiteral("成绩统计图"));
   setAccessibleName(windowTitle());
-  setFont(SongFont(14));
+  setFont(InterfaceFont(14));
   view_ = new ChartView(this);
   view_->setObjectName(QStringLiteral("chart"));
   view_->setAccessibleName(QStringLiteral("统计图"));
@@ -205,7 +206,12 @@ void Tfrmchart::saveAsClick() {
                                  QStringLiteral("%1 已经存在。\n要替换它吗？").arg(QFileInfo(path).fileName()),
                                  QMessageBox::Yes | QMessageBox::No, this) != QMessageBox::Yes)
     return;
-  if (!saveChartBitmap(path)) ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("无法保存文件！"), 1, 2);
+  if (!saveChartBitmap(path)) {
+    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("无法保存文件！"), 1, 2);
+    return;
+  }
+  const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+  ShowMessageDialog(QStringLiteral("提示"), QStringLiteral("图表已保存到：") + shown, 1, 0);
 }
 
 bool Tfrmchart::printChart(QPrinter& printer) const {

@@ -27,17 +27,17 @@ CountdownDisplay CountdownFor(qint64 daysLeft) {
 }
 
 QString PlanDateFormat() {
-  QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+  QString format = QLocale().dateFormat(QLocale::ShortFormat);
   if (!format.contains(QStringLiteral("yyyy"))) format.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy"));
   return format;
 }
 
-QString FormatPlanDate(const QDate& date) { return QLocale::system().toString(date, PlanDateFormat()); }
+QString FormatPlanDate(const QDate& date) { return QLocale().toString(date, PlanDateFormat()); }
 
 std::optional<QDate> ParsePlanDate(const QString& text) {
   const QString trimmed = text.trimmed();
   for (const QString& format : {PlanDateFormat(), QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy/M/d")}) {
-    const QDate date = QLocale::system().toDate(trimmed, format);
+    const QDate date = QLocale().toDate(trimmed, format);
     if (date.isValid()) return date;
   }
   return std::nullopt;

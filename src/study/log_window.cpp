@@ -17,10 +17,14 @@
 #include "store/dataset_model.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
+#include "toolkit/spoken_text.h"
 
 namespace {
 
 const char* const kTotalCaptions[] = {"已做习题\n（道次）", "做错习题\n（道次）", "综合成绩"};
+
+// What a screen reader says before a total: the caption's first line.
+QString SpokenCaption(int total) { return QString::fromUtf8(kTotalCaptions[total]).section(QLatin1Char('\n'), 0, 0); }
 
 // Places of the controls in one of the two layouts.
 struct LogLayout {
@@ -105,11 +109,11 @@ TFrmRz::TFrmRz(TDM1& dm, QWidget* parent)
   setObjectName(QStringLiteral("TFrmRz"));
   setWindowTitle(QStringLiteral("日志"));
   setAccessibleName(windowTitle());
-  setFont(SongFont(14));
+  setFont(InterfaceFont(14));
   grid_ = new QTableView(this);
   grid_->setObjectName(QStringLiteral("logGrid"));
   grid_->setAccessibleName(QStringLiteral("学习日志"));
-  grid_->setFont(SongFont(14));
+  grid_->setFont(InterfaceFont(14));
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -117,7 +121,7 @@ TFrmRz::TFrmRz(TDM1& dm, QWidget* parent)
   grid_->verticalHeader()->hide();
   grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
   grid_->horizontalHeader()->setStretchLastSection(true);
-  grid_->horizontalHeader()->setFont(SongFont(14, true));
+  grid_->horizontalHeader()->setFont(InterfaceFont(14, true));
   grid_->setStyleSheet(QStringLiteral("QTableView { selection-background-color: #2f6db3; gridline-color: #c9d6e6; }"));
   const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
   model_ = new DatasetModel(dm_.Cn1Table_rz,
@@ -135,13 +139,12 @@ TFrmRz::TFrmRz(TDM1& dm, QWidget* parent)
     auto* caption = new QLabel(QString::fromUtf8(kTotalCaptions[i]), this);
     caption->setObjectName(QStringLiteral("totalCaption%1").arg(i + 1));
     caption->setAlignment(Qt::AlignCenter);
-    caption->setFont(SongFont(13, true));
+    caption->setFont(InterfaceFont(13, true));
     caption->setStyleSheet(QStringLiteral("color: #1d3d66;"));
-    auto* value = new QLabel(QStringLiteral("99999"), this);
+    auto* value = new QLabel(this);
     value->setObjectName(QStringLiteral("totalValue%1").arg(i + 1));
-    value->setAccessibleName(caption->text().section(QLatin1Char('\n'), 0, 0));
     value->setAlignment(Qt::AlignCenter);
-    value->setFont(SongFont(24, true));
+    value->setFont(InterfaceFont(24, true));
     value->setStyleSheet(QStringLiteral("color: #b3261e; background: rgba(255,255,255,150); border: 1px solid #8aa4c8;"
                                         " border-radius: 4px;"));
     totalCaptions_.append(caption);
@@ -179,9 +182,8 @@ void TFrmRz::FormCreate() {
     for (int c = 1; c < 7; ++c) grid_->setColumnWidth(c, 80);
   }
   const LogTotals totals = ReadLogTotals(dm_);
-  totalValues_[0]->setText(QString::number(totals.answers));
-  totalValues_[1]->setText(QString::number(totals.wrong));
-  totalValues_[2]->setText(totals.score());
+  const QString shown[] = {QString::number(totals.answers), QString::number(totals.wrong), totals.score()};
+  for (int i = 0; i < 3; ++i) ShowSpokenText(totalValues_[i], shown[i], SpokenCaption(i));
 }
 
 void TFrmRz::showEvent(QShowEvent* event) {
@@ -201,7 +203,10 @@ void TFrmRz::FormShow() {
   for (int i = 0; i < 3; ++i) {
     // Captions are centred over their values; two-line captions get the room of their lines.
     const int lines = l.captionHeights[i] > 14 ? 2 : 1;
-    totalCaptions_[i]->setGeometry(l.valueLeft + (l.valueSize.width() - 96) / 2, l.captionTops[i] - 3, 96, lines * 16 + 2);
+    // Drawn for 16-pixel lines; a face with taller lines grows the caption upwards.
+    const int height = lines * std::max(16, totalCaptions_[i]->fontMetrics().lineSpacing()) + 2;
+    const int bottom = l.captionTops[i] - 3 + lines * 16 + 2;
+    totalCaptions_[i]->setGeometry(l.valueLeft + (l.valueSize.width() - 96) / 2, bottom - height, 96, height);
     totalValues_[i]->setGeometry(QRect(QPoint(l.valueLeft, l.valueTops[i]), l.valueSize));
   }
   for (auto [button, place] : {std::pair{settingsButton_, l.settings}, {closeButton_, l.close}, {emblemButton_, l.emblem}}) {
@@ -209,7 +214,6 @@ void TFrmRz::FormShow() {
     button->setIcon(ButtonPicture(button->property("symbol").toString(), place.size()));
     button->setIconSize(place.size());
   }
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
 }
 
 void TFrmRz::paintEvent(QPaintEvent*) {
@@ -224,7 +228,7 @@ void TFrmRz::paintEvent(QPaintEvent*) {
   title.setColorAt(1, QColor(30, 70, 124));
   p.fillRect(strip, title);
   p.setPen(Qt::white);
-  p.setFont(SongFont(wideLayout_ ? 20 : 17, true));
+  p.setFont(InterfaceFont(wideLayout_ ? 20 : 17, true));
   p.drawText(strip.adjusted(16, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
   p.setPen(QPen(QColor(47, 84, 130), 2));
   p.setBrush(Qt::NoBrush);

@@ -3,14 +3,12 @@
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,15 +20,18 @@
 #include "toolkit/screen_style.h"
 #include "toolkit/clock.h"
 #include "toolkit/fonts.h"
+#include "toolkit/screen_cursor.h"
+#include "toolkit/spoken_text.h"
 
 namespace {
 
 const QString kSetCaption = QStringLiteral("设定");
 const QString kSaveCaption = QStringLiteral("保存");
+const QString kDaysCaption = QStringLiteral("剩余天数");
 
 QLabel* PlainLabel(const QString& text, QWidget* parent, const QPoint& at, int pixelSize = 14) {
   auto* label = new QLabel(text, parent);
-  label->setFont(SongFont(pixelSize));
+  label->setFont(InterfaceFont(pixelSize));
   label->move(at);
   label->adjustSize();
   return label;
@@ -51,18 +52,18 @@ TFrmplan::TFrmplan(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog 
   setObjectName(QStringLiteral("TFrmplan"));
   setWindowTitle(QStringLiteral("学习计划"));
   setAccessibleName(windowTitle());
-  setFont(SongFont(14));
+  setFont(InterfaceFont(14));
   setFixedSize(460, 250);
 
   headline_ = PlainLabel(QStringLiteral("距离考试还有"), this, {40, 34}, 19);
   headline_->setObjectName(QStringLiteral("headline"));
   headline_->setStyleSheet(QStringLiteral("color: #1d3d66;"));
-  days_ = new QLabel(QStringLiteral("28"), this);
+  days_ = new QLabel(this);
   days_->setObjectName(QStringLiteral("dayCount"));
-  days_->setAccessibleName(QStringLiteral("剩余天数"));
-  days_->setGeometry(169, 16, 85, 61);
+  days_->setAccessibleName(kDaysCaption);
+  days_->setGeometry(162, 16, 100, 61);
   days_->setAlignment(Qt::AlignCenter);
-  QFont digits = SongFont(47, true);
+  QFont digits = InterfaceFont(47, true);
   digits.setItalic(true);
   days_->setFont(digits);
   dayUnit_ = PlainLabel(QStringLiteral("天"), this, {266, 34}, 19);
@@ -138,8 +139,9 @@ void TFrmplan::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 void TFrmplan::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
   if (event->spontaneous()) return;
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
   FormShow();
+  // The hourglass of the opening ends once the window is up.
+  SetBusyCursor(false);
 }
 
 void TFrmplan::FormShow() {
@@ -172,7 +174,7 @@ void TFrmplan::showCountdown() {
   const CountdownDisplay shown = CountdownFor(AppClock::today().daysTo(*date));
   headline_->setText(shown.headline);
   headline_->adjustSize();
-  days_->setText(shown.dayText);
+  ShowSpokenText(days_, shown.dayText, kDaysCaption);
   QPalette digits = days_->palette();
   digits.setColor(QPalette::WindowText, shown.dayColor);
   days_->setPalette(digits);

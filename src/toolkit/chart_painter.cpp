@@ -372,18 +372,65 @@ void DrawMarks(QPainter& p, const QVector<QVector<Mark>>& byCategory, const QRec
   }
 }
 
-void DrawCategoryLabels(QPainter& p, const BarFrame& f, const QStringList& labels, qreal cell) {
+// Names under the bars: level when every one fits its bar's width, else slanted and
+// shortened to the room under the plot. The full name is the label's tooltip.
+struct CategoryLabels {
+  QStringList names;
+  bool slanted = false;
+  qreal room = 8;  // under the plot, the axis title included
+};
+
+constexpr qreal kSlantedLabelRoom = 80;
+constexpr qreal kLabelGap = 6;
+
+CategoryLabels LayoutCategoryLabels(const Chart& chart, const QStringList& names, qreal cell,
+                                    const QFontMetricsF& fm, const QFontMetricsF& titleMetrics) {
+  CategoryLabels labels;
+  if (!chart.categoryAxisVisible || names.isEmpty()) return labels;
+  labels.names = names;
+  for (const QString& name : names) labels.slanted = labels.slanted || fm.horizontalAdvance(name) > cell - 4;
+  labels.room = labels.slanted ? kSlantedLabelRoom : kLabelGap + fm.height() + 4;
+  if (!chart.categoryAxisTitle.isEmpty()) labels.room += titleMetrics.height() + 2;
+  return labels;
+}
+
+void DrawCategoryLabels(QPainter& p, const BarFrame& f, const CategoryLabels& labels, qreal cell,
+                        QVector<ChartHotSpot>& spots) {
   const QFontMetricsF fm(p.font());
+  const qreal top = f.front.bottom() + kLabelGap;
+  // A slanted name runs down to the left from under its bar, as far as the room allows.
+  const qreal slantedWidth = (kSlantedLabelRoom - kLabelGap - fm.height()) * M_SQRT2;
   p.setPen(kTextColor);
-  for (int i = 0; i < labels.size(); ++i) {
+  for (int i = 0; i < labels.names.size(); ++i) {
+    const qreal centre = f.front.left() + (i + 0.5) * cell;
+    const QString& name = labels.names[i];
+    const QString text = labels.slanted ? fm.elidedText(name, Qt::ElideRight, slantedWidth) : name;
+    const qreal width = fm.horizontalAdvance(text);
+    QTransform place;
+    QRectF box(centre - width / 2, top, width, fm.height());
+    if (labels.slanted) {
+      place.translate(centre + 3, top);
+      place.rotate(-45);
+      box = QRectF(-width, -fm.height() / 2, width, fm.height());
+    }
     p.save();
-    p.translate(f.front.left() + (i + 0.5) * cell + 3, f.front.bottom() + 6);
-    p.rotate(-45);
-    const QString text = fm.elidedText(labels[i], Qt::ElideRight, 90);
-    p.drawText(QRectF(-fm.horizontalAdvance(text), -fm.height() / 2, fm.horizontalAdvance(text), fm.height()),
-               Qt::AlignRight | Qt::AlignVCenter, text);
+    p.setTransform(place, true);
+    p.drawText(box, Qt::AlignCenter, text);
     p.restore();
+    QPainterPath area;
+    area.addRect(box);
+    spots.append({place.map(area), name});
   }
+}
+
+void DrawCategoryTitle(QPainter& p, const QRectF& plot, const BarFrame& f, const QString& title, const QFont& font) {
+  if (title.isEmpty()) return;
+  const qreal h = QFontMetricsF(font).height();
+  p.save();
+  p.setFont(font);
+  p.setPen(kTitleColor);
+  p.drawText(QRectF(f.front.left(), plot.bottom() - h, f.front.width(), h), Qt::AlignCenter, title);
+  p.restore();
 }
 
 void DrawBars(QPainter& p, const QRectF& plot, const Chart& chart, QVector<ChartHotSpot>& spots) {
@@ -396,17 +443,22 @@ void DrawBars(QPainter& p, const QRectF& plot, const Chart& chart, QVector<Chart
     categories = std::max(categories, int(s.points.size()));
     for (const ChartPoint& point : s.points) maxValue = std::max(maxValue, point.value);
   }
-  const QFont tickFont = SongFont(11);
-  const QFont titleFont = SongFont(12, true);
+  const QFont tickFont = InterfaceFont(11);
+  const QFont titleFont = InterfaceFont(12, true);
   const QFontMetricsF tm(tickFont);
   BarFrame f;
   std::tie(f.axisMax, f.step) = ValueAxisScale(maxValue, chart.valueAxisMaximum);
   const qreal tickWidth = tm.horizontalAdvance(ValueText(f.axisMax));
   const qreal left = plot.left() + (chart.valueAxisTitle.isEmpty() ? 4 : 24) + tickWidth + 10;
-  const qreal bottomRoom = chart.categoryAxisVisible ? 80 : 8;
   const qreal depth = chart.view3D ? std::clamp(plot.width() * 0.035, 10.0, 24.0) : 0.0;
   f.depth = QPointF(depth, -depth * 0.75);
-  f.front = QRectF(QPointF(left, plot.top() + 8 - f.depth.y()), QPointF(plot.right() - 10 - f.depth.x(), plot.bottom() - bottomRoom));
+  const qreal right = plot.right() - 10 - f.depth.x();
+  QStringList names;
+  if (!bars.isEmpty())
+    for (const ChartPoint& point : bars.first()->points) names.append(point.label);
+  const CategoryLabels labels = LayoutCategoryLabels(chart, names, (right - left) / std::max(categories, 1), tm,
+                                                     QFontMetricsF(titleFont));
+  f.front = QRectF(QPointF(left, plot.top() + 8 - f.depth.y()), QPointF(right, plot.bottom() - labels.room));
   if (f.front.width() < 20 || f.front.height() < 20) return;
   DrawWalls(p, f, tickFont);
 
@@ -444,11 +496,8 @@ void DrawBars(QPainter& p, const QRectF& plot, const Chart& chart, QVector<Chart
     }
   }
   DrawMarks(p, marks, plot);
-  if (chart.categoryAxisVisible && !bars.isEmpty()) {
-    QStringList labels;
-    for (const ChartPoint& point : bars.first()->points) labels.append(point.label);
-    DrawCategoryLabels(p, f, labels, cell);
-  }
+  DrawCategoryLabels(p, f, labels, cell, spots);
+  if (chart.categoryAxisVisible) DrawCategoryTitle(p, plot, f, chart.categoryAxisTitle, titleFont);
 }
 
 // ---- frame --------------------------------------------------------------------------
@@ -463,12 +512,31 @@ void DrawBackground(QPainter& p, const QRectF& area) {
 }
 
 // The note sits at its distance from the top, moved up when a bottom legend would cover it.
-QRectF NoteRect(const Chart& chart, const QRectF& area, const LegendBox& legend, const QFontMetricsF& fm) {
+QRectF NoteRect(const Chart& chart, const QRectF& area, const LegendBox& legend, qreal height) {
   qreal y = area.top() + chart.noteTop;
   if (!legend.items.isEmpty() && chart.legendPosition == LegendPosition::Bottom)
-    y = std::min(y, legend.rect.top() - fm.height() - 4);
-  y = std::min(y, area.bottom() - fm.height() - 4);
-  return QRectF(area.left(), y, area.width(), fm.height());
+    y = std::min(y, legend.rect.top() - height - 4);
+  y = std::min(y, area.bottom() - height - 4);
+  return QRectF(area.left(), y, area.width(), height);
+}
+
+// The note line and its caption under it; returns the top of what was drawn.
+qreal DrawNote(QPainter& p, const Chart& chart, const QRectF& area, const LegendBox& legend, const QRectF& free) {
+  const QFont noteFont = InterfaceFont(14, true);
+  const QFont captionFont = InterfaceFont(12);
+  const qreal noteHeight = QFontMetricsF(noteFont).height();
+  const qreal captionHeight = chart.noteCaption.isEmpty() ? 0 : QFontMetricsF(captionFont).height() + 2;
+  const QRectF note = NoteRect(chart, area, legend, noteHeight + captionHeight);
+  p.setFont(noteFont);
+  p.setPen(kTitleColor);
+  p.drawText(QRectF(free.left(), note.top(), free.width(), noteHeight), Qt::AlignCenter, chart.note);
+  if (captionHeight > 0) {
+    p.setFont(captionFont);
+    p.setPen(kTextColor);
+    p.drawText(QRectF(free.left(), note.top() + noteHeight + 2, free.width(), captionHeight - 2), Qt::AlignCenter,
+               chart.noteCaption);
+  }
+  return note.top();
 }
 
 }  // namespace
@@ -507,7 +575,7 @@ QVector<ChartHotSpot> PaintChart(QPainter& p, const QRectF& area, const Chart& c
 
   QRectF free = area.adjusted(8, 6, -8, -6);
   if (!chart.title.isEmpty()) {
-    const QFont font = SongFont(17, true);
+    const QFont font = InterfaceFont(17, true);
     p.setFont(font);
     p.setPen(kTitleColor);
     const qreal h = QFontMetricsF(font).height() + 6;
@@ -515,23 +583,16 @@ QVector<ChartHotSpot> PaintChart(QPainter& p, const QRectF& area, const Chart& c
     free.setTop(free.top() + h + 2);
   }
 
-  const QFont legendFont = SongFont(12);
+  const QFont legendFont = InterfaceFont(12);
   p.setFont(legendFont);
   LegendBox legend;
   if (chart.legendVisible) legend = LayoutLegend(LegendItems(chart), free, chart, QFontMetricsF(legendFont));
   DrawLegend(p, legend, spots);
 
-  if (!chart.note.isEmpty()) {
-    const QFont noteFont = SongFont(14, true);
-    const QRectF note = NoteRect(chart, area, legend, QFontMetricsF(noteFont));
-    free.setBottom(std::min(free.bottom(), note.top() - 4));
-    p.setFont(noteFont);
-    p.setPen(kTitleColor);
-    p.drawText(QRectF(free.left(), note.top(), free.width(), note.height()), Qt::AlignCenter, chart.note);
-  }
+  if (!chart.note.isEmpty()) free.setBottom(std::min(free.bottom(), DrawNote(p, chart, area, legend, free) - 4));
 
   const bool pie = !chart.series.isEmpty() && chart.series.first().kind == ChartSeries::Kind::Pie;
-  p.setFont(SongFont(11));
+  p.setFont(InterfaceFont(11));
   if (pie)
     DrawPie(p, free, chart.series.first(), chart.view3D, spots);
   else

@@ -35,14 +35,16 @@ struct Chart {
   QString valueAxisTitle;
   double valueAxisMaximum = 0;  // 0: from the values
   QString categoryAxisTitle;
-  bool categoryAxisVisible = false;
+  bool categoryAxisVisible = false;  // each bar's category name under it, and the axis title
   bool view3D = true;
   bool legendVisible = true;
   LegendPosition legendPosition = LegendPosition::Top;
   LegendContent legendContent = LegendContent::Points;
   int legendMaxRows = 15;
-  // A line under the plot at a fixed distance from the chart's top (kept above a bottom legend).
+  // A line under the plot at a fixed distance from the chart's top (kept above a bottom legend),
+  // with a smaller caption line under it.
   QString note;
+  QString noteCaption;
   int noteTop = 0;
 
   void setMarksVisible(bool on);

@@ -1,13 +1,30 @@
 #include "toolkit/fonts.h"
 
+#include <QApplication>
 #include <QStringList>
 
-QFont SongFont(int pixelSize, bool bold) {
+namespace {
+
+constexpr int kDefaultInterfacePixels = 14;
+
+QFont FontOf(const QStringList& families, int pixelSize, bool bold) {
   QFont font;
-  const QStringList families = {QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC"),
-                                QStringLiteral("Noto Sans CJK SC")};
   font.setFamilies(families);
   font.setPixelSize(pixelSize);
   font.setBold(bold);
   return font;
 }
+
+}  // namespace
+
+QFont SongFont(int pixelSize, bool bold) {
+  return FontOf({QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC"),
+                 QStringLiteral("Noto Sans CJK SC")},
+                pixelSize, bold);
+}
+
+QFont InterfaceFont(int pixelSize, bool bold) {
+  return FontOf({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("AR PL UMing CN")}, pixelSize, bold);
+}
+
+void InstallProgramFonts(QApplication&) { QApplication::setFont(InterfaceFont(kDefaultInterfacePixels)); }

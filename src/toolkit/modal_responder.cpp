@@ -1,5 +1,6 @@
 #include "toolkit/modal_responder.h"
 
+#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -14,12 +15,11 @@ QVariant Answer(const ModalResponder::Question& question) {
   return currentScript(question);
 }
 
-QStringList ButtonNames(QMessageBox::StandardButtons buttons) {
+// The captions the box shows on its buttons, in the language installed.
+QStringList ButtonNames(const QMessageBox& box, QMessageBox::StandardButtons buttons) {
   QStringList names;
-  const QPair<QMessageBox::StandardButton, const char*> known[] = {
-      {QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Cancel"}, {QMessageBox::Yes, "Yes"}, {QMessageBox::No, "No"}};
-  for (const auto& [button, name] : known)
-    if (buttons.testFlag(button)) names.append(QString::fromLatin1(name));
+  for (QMessageBox::StandardButton button : {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::No})
+    if (buttons.testFlag(button)) names.append(box.button(button)->text().remove(QLatin1Char('&')));
   return names;
 }
 
@@ -42,11 +42,11 @@ int exec(QDialog* dialog, const Question& question) {
 
 QMessageBox::StandardButton messageBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
                                        QMessageBox::StandardButtons buttons, QWidget* parent) {
+  QMessageBox box(icon, caption, text, buttons, parent);
   if (currentScript) {
-    const QVariant answer = Answer({QStringLiteral("messagebox"), caption, text, ButtonNames(buttons)});
+    const QVariant answer = Answer({QStringLiteral("messagebox"), caption, text, ButtonNames(box, buttons)});
     return answer.isValid() ? QMessageBox::StandardButton(answer.toInt()) : QMessageBox::Ok;
   }
-  QMessageBox box(icon, caption, text, buttons, parent);
   return QMessageBox::StandardButton(box.exec());
 }
 

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QShowEvent>
 
+#include "toolkit/screen_fit.h"
+
 ScreenDialog::ScreenDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
 
 void ScreenDialog::reject() { done(escapeResult()); }
@@ -14,6 +16,13 @@ void ScreenDialog::done(int result) {
     closingStep();
   }
   QDialog::done(result);
+}
+
+void ScreenDialog::setVisible(bool visible) {
+  const bool appearing = visible && !isVisible();
+  QDialog::setVisible(visible);
+  // After the window's own show step, which may set its size.
+  if (appearing && isVisible()) FitWindowToScreen(this);
 }
 
 void ScreenDialog::showEvent(QShowEvent* event) {

@@ -15,6 +15,8 @@ class ScreenDialog : public QDialog {
 
   void reject() override;          // Esc, the window manager, close(): escapeResult()
   void done(int result) override;  // every way out ends here
+  // Shown, the window fits its screen and sits centred on its owner, fully visible.
+  void setVisible(bool visible) override;
 
  protected:
   // False keeps the window open; a window may close itself from here (it is asked

@@ -40,7 +40,9 @@ QPushButton* MakeHotSpotButton(const QString& caption, const QString& name, QWid
   b->setCursor(Qt::PointingHandCursor);
   b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"
                                   "QPushButton:hover { background: rgba(255,255,255,40); border-radius: 8px; }"
-                                  "QPushButton:pressed { background: rgba(0,0,0,40); border-radius: 8px; }"));
+                                  "QPushButton:pressed { background: rgba(0,0,0,40); border-radius: 8px; }"
+                                  // An unavailable face is washed out.
+                                  "QPushButton:disabled { background: rgba(232,240,250,170); border-radius: 8px; }"));
   return b;
 }
 

@@ -34,6 +34,7 @@ void VerticalLabel::resizeEvent(QResizeEvent* event) {
 // Measured on the text itself, so that the face its Chinese characters come from
 // decides the line height.
 void VerticalLabel::fitFont() {
+  // The Song face: its tight lines let four characters stand in a short column.
   QFont f = SongFont(kDesignPixels, true);
   for (int pixels = kDesignPixels; pixels > kSmallestPixels; --pixels) {
     f.setPixelSize(pixels);

@@ -54,7 +54,7 @@ Tfrmstxz::Tfrmstxz(TDM1& dm, QWidget* parent)
   setObjectName(QStringLiteral("Tfrmstxz"));
   setWindowTitle(QStringLiteral("题库升级"));
   setAccessibleName(windowTitle());
-  setFont(SongFont(12));
+  setFont(InterfaceFont(12));
   setFixedSize(305, 158);
   buildControls();
 
@@ -63,6 +63,7 @@ Tfrmstxz::Tfrmstxz(TDM1& dm, QWidget* parent)
   webCopy_->DlgFileLabel = QStringLiteral("文件：");
   webCopy_->DlgProgressLabel = QStringLiteral("进度：");
   webCopy_->DlgRateLabel = QStringLiteral("传输率：");
+  webCopy_->DlgCancelCaption = QStringLiteral("取消");
   connect(webCopy_, &TWebCopy::OnCopyDone, this, &Tfrmstxz::WebCopyDone);
 }
 

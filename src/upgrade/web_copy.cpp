@@ -5,13 +5,12 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
+#include <QShowEvent>
 #include <QLabel>
 #include <QMutex>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -20,6 +19,7 @@
 #include <mutex>
 
 #include "toolkit/fonts.h"
+#include "toolkit/screen_fit.h"
 
 // ---------------------------------------------------------------------------
 // Texts
@@ -131,13 +131,16 @@ QLabel* DialogLine(QWidget* parent, const char* name, const QString& text, int t
 
 class WebCopyDialog : public QDialog {
  public:
-  WebCopyDialog(const QString& caption, const WebCopyLabels& labels, const std::function<void()>& onCancel)
-      : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), onCancel_(onCancel) {
+  // Owned by the window that started the run, so that it is above that window and
+  // reachable while that window is modal.
+  WebCopyDialog(QWidget* owner, const QString& caption, const WebCopyLabels& labels, const QString& cancelCaption,
+                const std::function<void()>& onCancel)
+      : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), onCancel_(onCancel) {
     setObjectName(QStringLiteral("webCopyDialog"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(caption);
     setAccessibleName(caption);
-    setFont(SongFont(12));
+    setFont(InterfaceFont(12));
     setFixedSize(300, 190);
     auto* animation = new DownloadAnimation(this);
     animation->setObjectName(QStringLiteral("animation"));
@@ -152,14 +155,17 @@ class WebCopyDialog : public QDialog {
     file_ = DialogLine(this, "fileLine", labels.file, 80);
     progress_ = DialogLine(this, "progressLine", labels.progress, 100);
     rate_ = DialogLine(this, "rateLine", labels.rate, 120);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(cancelCaption, this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setAccessibleName(QStringLiteral("Cancel"));
+    cancel->setAccessibleName(cancelCaption);
     cancel->resize(75, 25);
     cancel->move(width() - 10 - cancel->width(), 142);
     connect(cancel, &QPushButton::clicked, this, [this] { onCancel_(); });
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-      move(screen->availableGeometry().center() - rect().center());
+  }
+
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);
+    FitWindowToScreen(this);
   }
 
   void showLines(const QString& fileLine, int bar, const QString& progressLine, const QString& rateLine) {
@@ -479,7 +485,8 @@ QDialog* TWebCopy::progressDialog() const { return dialog_; }
 void TWebCopy::ShowProgressDialog() {
   delete dialog_;
   auto* dialog =
-      new WebCopyDialog(DlgCaption, {DlgFileLabel, DlgProgressLabel, DlgRateLabel}, [this] { CancelCopy(); });
+      new WebCopyDialog(qobject_cast<QWidget*>(parent()), DlgCaption, {DlgFileLabel, DlgProgressLabel, DlgRateLabel},
+                        DlgCancelCaption, [this] { CancelCopy(); });
   dialog_ = dialog;
   dialog->show();
 }

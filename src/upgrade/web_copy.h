@@ -95,6 +95,7 @@ class TWebCopy : public QObject {
   QString DlgFileLabel = QStringLiteral("File :");
   QString DlgProgressLabel = QStringLiteral("Progress :");
   QString DlgRateLabel = QStringLiteral("Transfer rate :");
+  QString DlgCancelCaption = QStringLiteral("Cancel");
 
   // Shows the dialog and starts the worker; returns at once. Ignored while a run goes.
   void StartCopy();

@@ -14,6 +14,7 @@
 #include "practice_fixture.h"
 #include "shell/services/app_state.h"
 #include "toolkit/clock.h"
+#include "toolkit/modal_responder.h"
 #include "toolkit/rich_text_view.h"
 
 namespace {
@@ -51,6 +52,7 @@ class AuthoringRoundTripTest : public ::testing::Test {
 // there, and shown corrected in the next session.
 TEST_F(AuthoringRoundTripTest, AnOwnQuestionIsPractisedAndCorrected) {
   {
+    ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(QMessageBox::Ok); });
     TFrmInPut entry(*dm);
     entry.setChapter(QStringLiteral("010204"), QStringLiteral("法律责任"));
     entry.show();

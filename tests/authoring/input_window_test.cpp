@@ -67,8 +67,10 @@ class InputWindowTest : public ::testing::Test {
 TEST_F(InputWindowTest, SavesAFormattedQuestionAndStartsAfresh) {
   ScriptedResponder responder(Ok);
   auto window = open();
-  EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("heading"))->text(),
-            QStringLiteral("试题录入 [从业人员的权利和义务]"));
+  const QLabel* heading = window->findChild<QLabel*>(QStringLiteral("heading"));
+  EXPECT_EQ(heading->text(), QStringLiteral("试题录入 [从业人员的权利和义务]"));
+  // Screen readers read the chapter too, not a fixed name.
+  EXPECT_EQ(heading->accessibleName(), heading->text());
   EXPECT_EQ(window->attributes()->optionCount()->value(), 5);
   EXPECT_EQ(window->attributes()->typeList()->currentText(), QStringLiteral("单选题"));
   const qint64 chapterCount = CounterOf(dm->ADOCn1, QStringLiteral("tab_kmmc"), QStringLiteral("C1"),
@@ -87,7 +89,10 @@ TEST_F(InputWindowTest, SavesAFormattedQuestionAndStartsAfresh) {
   TypeText(window->analysisEditor()->edit(), QStringLiteral("《安全生产法》"));
   click(window.get(), "save");
 
-  EXPECT_TRUE(responder.asked().isEmpty());
+  // Saving is confirmed, and only once the question is in the bank.
+  ASSERT_EQ(responder.asked().size(), 1);
+  EXPECT_EQ(responder.asked()[0].caption, QStringLiteral("提示"));
+  EXPECT_EQ(responder.asked()[0].text, QStringLiteral("试题已保存！"));
   const QString id = QStringLiteral("US01020321400001");
   EXPECT_EQ(stored(QStringLiteral("a2"), id).toString(), QStringLiteral("AC"));
   EXPECT_EQ(stored(QStringLiteral("a13"), id).toInt(), 21);
@@ -147,6 +152,7 @@ TEST_F(InputWindowTest, RefusesIncompleteQuestionsInOrder) {
 }
 
 TEST_F(InputWindowTest, SubjectiveTypesLockOneOptionAndTheKeyOne) {
+  ScriptedResponder responder(Ok);
   auto window = open();
   QuestionAttributePanel* fields = window->attributes();
   QTest::keyClicks(fields->answer(), QStringLiteral("abd"));
@@ -169,6 +175,7 @@ TEST_F(InputWindowTest, SubjectiveTypesLockOneOptionAndTheKeyOne) {
 }
 
 TEST_F(InputWindowTest, ABlankAnalysisIsNotStored) {
+  ScriptedResponder responder(Ok);
   auto window = open();
   fill(*window, QStringLiteral("题干"), QStringLiteral("A"));
   QTest::keyClicks(window->analysisEditor()->edit(), QStringLiteral("   "));

@@ -112,6 +112,9 @@ TEST_F(ArchiveWindowTest, StatisticsCountEveryPaperButPassAndAverageOnlyGradedOn
     EXPECT_EQ(Counter(window, "examCount"), c.exams) << c.name;
     EXPECT_EQ(Counter(window, "passCount"), c.passes) << c.name;
     EXPECT_EQ(Counter(window, "averageScore"), c.average) << c.name;
+    EXPECT_EQ(window.findChild<QLCDNumber*>(QStringLiteral("examCount"))->accessibleName(),
+              QStringLiteral("考试次数：%1").arg(c.exams))
+        << c.name;
     EXPECT_EQ(Tip(window), QStringLiteral("[提示]：成绩少于 %1 分的试卷，不被保留。").arg(c.leastMark)) << c.name;
     EXPECT_EQ(window.grid()->model()->rowCount(), c.exams) << c.name;
   }
@@ -210,7 +213,7 @@ TEST_F(ArchiveWindowTest, DeleteAsksThenRemovesTheTableAndEveryRowOfThePaper) {
     EXPECT_EQ(asked.kind, QStringLiteral("messagebox")) << c.name;
     EXPECT_EQ(asked.caption, QStringLiteral("提示")) << c.name;
     EXPECT_EQ(asked.text, QStringLiteral("即将删除试卷，要继续么？")) << c.name;
-    EXPECT_EQ(asked.buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")})) << c.name;
+    EXPECT_EQ(asked.buttons, (QStringList{QStringLiteral("确定"), QStringLiteral("取消")})) << c.name;
 
     EXPECT_EQ(archive.rowsNamed(target), c.removed ? 0 : 1) << c.name;
     EXPECT_EQ(archive.hasTable(target), c.withTable && !c.removed) << c.name;
@@ -220,16 +223,31 @@ TEST_F(ArchiveWindowTest, DeleteAsksThenRemovesTheTableAndEveryRowOfThePaper) {
   }
 }
 
-TEST_F(ArchiveWindowTest, WithoutPapersReviewAndDeleteDoNothing) {
+TEST_F(ArchiveWindowTest, ReviewAndDeleteAreOfferedOnlyWhilePapersAreListed) {
   Archive archive;
   ScriptedResponder responder([](const ModalResponder::Question&) { return Reply(QMessageBox::Ok); });
   TFrmCheck window(*archive.dm);
+  const auto offered = [&] {
+    return QVector<bool>{window.findChild<QPushButton*>(QStringLiteral("reviewButton"))->isEnabled(),
+                         window.findChild<QPushButton*>(QStringLiteral("deleteButton"))->isEnabled()};
+  };
+  const QVector<bool> none{false, false}, both{true, true};
   window.show();
+  EXPECT_EQ(offered(), none);
   Click(window, "reviewButton");
   Click(window, "deleteButton");
   EXPECT_TRUE(responder.asked().isEmpty());
   EXPECT_TRUE(window.isVisible());
   EXPECT_FALSE(ProgressWindow() && ProgressWindow()->isVisible());
+
+  window.hide();
+  archive.addPaper(1, 80, false);
+  window.show();
+  EXPECT_EQ(offered(), both);
+  Click(window, "deleteButton");  // the last paper
+  ASSERT_EQ(responder.asked().size(), 1);
+  EXPECT_EQ(window.grid()->model()->rowCount(), 0);
+  EXPECT_EQ(offered(), none);
 }
 
 TEST_F(ArchiveWindowTest, ReviewOpensThePaperForReadingAndComesBackToIt) {

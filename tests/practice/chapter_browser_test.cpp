@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QPushButton>
@@ -28,6 +29,12 @@ class ChapterBrowserTest : public ::testing::Test {
   int counter(TFrmkmmc& browser, int i) {
     return browser.findChild<QLCDNumber*>(QStringLiteral("counter%1").arg(i))->intValue();
   }
+  // What a screen reader says for the counter.
+  QString spoken(TFrmkmmc& browser, int i) {
+    QAccessibleInterface* face =
+        QAccessible::queryAccessibleInterface(browser.findChild<QLCDNumber*>(QStringLiteral("counter%1").arg(i)));
+    return face ? face->text(QAccessible::Name) : QString();
+  }
 
   PracticeFixture bank;
   std::unique_ptr<TDM1> dm;
@@ -44,6 +51,8 @@ TEST_F(ChapterBrowserTest, ListsChaptersWithoutTheHiddenRowAndShowsTotals) {
   EXPECT_EQ(browser.grid()->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("综合成绩"));
   EXPECT_EQ(counter(browser, 1), 10000);
   EXPECT_EQ(counter(browser, 2), 40);
+  EXPECT_EQ(spoken(browser, 1), QStringLiteral("总习题数：10000"));
+  EXPECT_EQ(spoken(browser, 2), QStringLiteral("已做题道次：40"));
   EXPECT_EQ(browser.findChild<QLabel*>(QStringLiteral("score"))->text(), QStringLiteral("82.50"));
 }
 
@@ -90,6 +99,8 @@ TEST_F(ChapterBrowserTest, APracticeSessionRefreshesTheCountersAndKeepsTheChapte
   EXPECT_EQ(dm->Cn1Table_kmmc.text(QStringLiteral("C1")), QStringLiteral("010203"));
   EXPECT_EQ(counter(browser, 2), 2);
   EXPECT_EQ(counter(browser, 3), 1);
+  EXPECT_EQ(spoken(browser, 2), QStringLiteral("已做题道次：2"));
+  EXPECT_EQ(spoken(browser, 3), QStringLiteral("做错题道次：1"));
   EXPECT_EQ(browser.findChild<QLabel*>(QStringLiteral("score"))->text(), QStringLiteral("50.00"));
   EXPECT_EQ(dm->Cn1Table_kmmc.text(QStringLiteral("C6")), QStringLiteral("50.00"));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -45,6 +46,12 @@ class RegulationBrowserTest : public ::testing::Test {
   static void click(QWidget* w, const char* name) { QTest::mouseClick(button(w, name), Qt::LeftButton); }
   static QString label(QWidget* w, const char* name) {
     return w->findChild<QLabel*>(QString::fromLatin1(name))->text();
+  }
+  // What a screen reader says for the label.
+  static QString spoken(QWidget* w, const char* name) {
+    QAccessibleInterface* face =
+        QAccessible::queryAccessibleInterface(w->findChild<QLabel*>(QString::fromLatin1(name)));
+    return face ? face->text(QAccessible::Name) : QString();
   }
   static QString articleText(QWidget* w) {
     return w->findChild<RichTextView*>(QStringLiteral("articleText"))->toPlainText().trimmed();
@@ -184,6 +191,7 @@ TEST_F(RegulationBrowserTest, OpeningARegulationListsItsArticlesWithTextAndCount
   openRegulation(*browser, QStringLiteral("A10001"));
   EXPECT_EQ(browser->view(), TfrmLawsFaGui::View::Articles);
   EXPECT_EQ(label(browser.get(), "title"), QStringLiteral("中华人民共和国安全生产法"));
+  EXPECT_EQ(spoken(browser.get(), "title"), QStringLiteral("中华人民共和国安全生产法"));
   EXPECT_EQ(browser->keyThreshold(), 2);
   EXPECT_EQ(lines(browser->articleList()),
             (QStringList{"第一条(5)", "第二条(适用范围)(4)", "第三条(1)", "第四条"}));
@@ -208,6 +216,7 @@ TEST_F(RegulationBrowserTest, OpeningARegulationListsItsArticlesWithTextAndCount
     clickLine(*browser, c.line);
     EXPECT_EQ(articleText(browser.get()), c.text);
     EXPECT_EQ(label(browser.get(), "articleNote"), c.note);
+    EXPECT_EQ(spoken(browser.get(), "articleNote"), c.note);
     EXPECT_EQ(button(browser.get(), "questionButton")->isEnabled(), c.practice);
   }
 }
@@ -252,6 +261,7 @@ TEST_F(RegulationBrowserTest, ReturningReloadsTheCatalogueOnTheSameRow) {
   dm->ADOCn1.exec(QStringLiteral("update tab_fgmc set q2=7 where id='A10001'"));
   click(browser.get(), "backButton");
   EXPECT_EQ(label(browser.get(), "title"), QStringLiteral("考 点 目 录"));
+  EXPECT_EQ(spoken(browser.get(), "title"), QStringLiteral("考 点 目 录"));
   EXPECT_EQ(browser->articleList(), nullptr);
   EXPECT_EQ(browser->grid()->currentRow(), 2);
   EXPECT_EQ(browser->grid()->item(2, 3)->text(), QStringLiteral("        7"));

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QCloseEvent>
 #include <QDoubleSpinBox>
+#include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -25,6 +28,10 @@
 #include "study/chart_window.h"
 #include "study/log_window.h"
 #include "study/plan_window.h"
+#include "shell/about_window.h"
+#include "shell/start_window.h"
+#include "practice/analysis_viewer.h"
+#include "authoring/point_picker.h"
 #include "toolkit/clock.h"
 #include "toolkit/modal_responder.h"
 #include "upgrade/upgrade_window.h"
@@ -229,7 +236,91 @@ class ClosingPathsTest : public ::testing::Test {
 
 DemoProgram* ClosingPathsTest::demo_ = nullptr;
 
+// Content scrolled inside a view may lie outside it; everything else must not.
+bool InsideAScrolledView(const QWidget* widget, const QWidget* window) {
+  for (const QWidget* w = widget->parentWidget(); w && w != window; w = w->parentWidget())
+    if (qobject_cast<const QAbstractScrollArea*>(w)) return true;
+  return false;
+}
+
+// Where a window shows less than it should: a control outside it, a button too
+// narrow for its caption, or a label whose text is wider or taller than the label.
+QStringList FitFaults(const QWidget* window) {
+  QStringList faults;
+  const QRect screen = window->screen()->availableGeometry();
+  if (!screen.contains(window->frameGeometry()))
+    faults << QStringLiteral("window %1 outside the screen").arg(QDebug::toString(window->frameGeometry()));
+  for (const QWidget* child : window->findChildren<QWidget*>()) {
+    if (!child->isVisibleTo(window) || child->isWindow() || InsideAScrolledView(child, window)) continue;
+    const QString name = child->objectName().isEmpty() ? QString::fromLatin1(child->metaObject()->className())
+                                                       : child->objectName();
+    const QRect placed(child->mapTo(window, QPoint(0, 0)), child->size());
+    if (!child->size().isEmpty() && !window->rect().contains(placed))
+      faults << QStringLiteral("%1 at %2 outside the window").arg(name, QDebug::toString(placed));
+    if (const auto* button = qobject_cast<const QAbstractButton*>(child)) {
+      const QString text = QString(button->text()).remove(QLatin1Char('&'));
+      const int needed = button->fontMetrics().horizontalAdvance(text);
+      if (!text.isEmpty() && needed > button->width() - 2)
+        faults << QStringLiteral("button %1 \"%2\" needs %3 in %4").arg(name, text).arg(needed).arg(button->width());
+    }
+    const auto* label = qobject_cast<const QLabel*>(child);
+    if (!label || label->wordWrap() || label->text().isEmpty() || Qt::mightBeRichText(label->text())) continue;
+    const QFontMetrics metrics = label->fontMetrics();
+    // One line by its ink; several by the lines the font sets them on.
+    const QSize ink = label->text().contains(QLatin1Char('\n'))
+                          ? metrics.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignCenter, label->text()).size()
+                          : metrics.tightBoundingRect(label->text()).size();
+    const QRect room = label->contentsRect();
+    if (ink.width() > room.width() + 1 || ink.height() > room.height() + 1)
+      faults << QStringLiteral("label %1 \"%2\" needs %3x%4 in %5x%6")
+                    .arg(name, label->text())
+                    .arg(ink.width())
+                    .arg(ink.height())
+                    .arg(room.width())
+                    .arg(room.height());
+  }
+  return faults;
+}
+
 }  // namespace
+
+TEST_F(ClosingPathsTest, EveryWindowFitsItsScreen) {
+  ScriptedResponder responder([](const ModalResponder::Question& q) {
+    return q.kind == QLatin1String("dialog") && q.buttons.contains(QStringLiteral("作废")) ? QVariant(2)
+                                                                                         : QVariant(QMessageBox::Ok);
+  });
+  AppState::screenMode = ScreenModeFor(QGuiApplication::primaryScreen()->size());
+  std::vector<Screen> windows = screens();
+  windows.push_back({"查卷", "", [this](TDM1& dm, QWidget* owner) {
+                       paper = StartNewPaper(dm, 1, AppClock::today());
+                       auto* exam = new TFrmExam(dm, owner);
+                       exam->PreparePaper(paper.tableName, paper.paperName, 1, QStringLiteral("old"), 83,
+                                          QStringLiteral("0:35:12"));
+                       exam->OpenPaper();
+                       exam->show();
+                       return exam;
+                     }, {}});
+  windows.push_back({"关于", "", [](TDM1&, QWidget* owner) { auto* w = new TFrmAbout(owner); w->show(); return w; }, {}});
+  windows.push_back({"解析", "", [](TDM1&, QWidget* owner) { auto* w = new TFrmJx(owner); w->show(); return w; }, {}});
+  windows.push_back({"选择考点", "", Shown<TFrmSelectFG>(), {}});
+  windows.push_back({"提示框", "", [](TDM1&, QWidget* owner) {
+                       auto* w = new TFrmDlg(owner);
+                       w->ShowMessage(QStringLiteral("提示"), QStringLiteral("即将删除试卷，要继续么？"), 0, 1, QStringLiteral("NO"));
+                       w->show();
+                       return w;
+                     }, {}});
+  TFrmStart menu(*dm);
+  menu.showMaximized();
+  for (const Screen& screen : windows) {
+    SCOPED_TRACE(screen.name);
+    resetBank();
+    std::unique_ptr<QDialog> window(screen.open(*dm, &menu));
+    ASSERT_TRUE(window->isVisible());
+    const QStringList faults = FitFaults(window.get());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    window->reject();
+  }
+}
 
 TEST_F(ClosingPathsTest, EveryWayOfLeavingAWindowRunsItsClosingStepOnce) {
   // The exam's question is answered 作废; every other question is answered OK.

@@ -10,8 +10,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
 
 #include "shell/menu_movie.h"
+#include "toolkit/clock.h"
 
 namespace {
 
@@ -203,6 +206,45 @@ TEST_F(ShownMenu, ButtonsFitWithoutOverlapAtEachWindowSize) {
             << qPrintable(buttons[i]->objectName()) << " overlaps " << qPrintable(buttons[j]->objectName());
     }
   }
+}
+
+
+TEST(MenuDate, NamesTheDayAndItsWeekday) {
+  const QPair<QDate, QString> cases[] = {
+      {QDate(2026, 12, 12), QStringLiteral("2026年12月12日  星期六")},
+      {QDate(2026, 12, 13), QStringLiteral("2026年12月13日  星期日")},
+      {QDate(2027, 1, 4), QStringLiteral("2027年1月4日  星期一")},
+  };
+  for (const auto& [day, text] : cases) EXPECT_EQ(MenuDateText(day), text) << day.toString(Qt::ISODate).toStdString();
+}
+
+// A menu left open overnight shows the new day once its minute check runs.
+TEST(MenuDate, TheShownDateMovesOnPastMidnight) {
+  AppClock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(23, 59, 30)));
+  const struct SystemClockAfter {
+    ~SystemClockAfter() { AppClock::useSystem(); }
+  } systemClockAfter;
+  MenuMovie movie(kPaperTitles);
+  ASSERT_TRUE(movie.load(MenuInSourceTree()));
+  const QObject* line = movie.rootObject()->findChild<QObject*>(QStringLiteral("menuDate"));
+  ASSERT_NE(line, nullptr);
+  const auto shown = [&] { return line->property("text").toString(); };
+  auto* watch = movie.findChild<QTimer*>(QStringLiteral("dayWatch"));
+  ASSERT_NE(watch, nullptr);
+  EXPECT_TRUE(watch->isActive());
+  EXPECT_LE(watch->interval(), 60 * 1000);
+  const auto check = [&] {
+    QTimerEvent due(watch->timerId());
+    QCoreApplication::sendEvent(watch, &due);
+  };
+
+  EXPECT_EQ(shown(), QStringLiteral("2026年12月12日  星期六"));
+  AppClock::advance(20);
+  check();
+  EXPECT_EQ(shown(), QStringLiteral("2026年12月12日  星期六"));
+  AppClock::advance(20);
+  check();
+  EXPECT_EQ(shown(), QStringLiteral("2026年12月13日  星期日"));
 }
 
 }  // namespace

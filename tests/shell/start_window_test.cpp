@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QLocalSocket>
 #include <QSignalSpy>
+#include <optional>
 
 #include "fixture_bank.h"
 #include "shell/settings/answer_steps.h"
@@ -99,6 +101,9 @@ TEST_F(StartWindowTest, QuitAsksOrCongratulatesThenCloses) {
       ASSERT_EQ(asked.size(), 1) << c.name;
       EXPECT_EQ(asked[0].text, QString::fromUtf8(c.message)) << c.name;
       EXPECT_EQ(asked[0].caption, QStringLiteral("提示")) << c.name;
+      const QStringList buttons = c.mark == 0 ? QStringList{QStringLiteral("确定"), QStringLiteral("取消")}
+                                              : QStringList{QStringLiteral("确定")};
+      EXPECT_EQ(asked[0].buttons, buttons) << c.name;
     } else {
       EXPECT_TRUE(asked.isEmpty()) << c.name;
     }
@@ -172,11 +177,31 @@ TEST_F(StartWindowTest, AMissingMenuSaysWhatIsMissingAndEnds) {
   EXPECT_TRUE(StopRequested());
 }
 
+// The menu opens these screens under the hourglass; the learner works them with the usual cursor.
+TEST_F(StartWindowTest, PlanAndExamSettingsEndTheHourglassOnceShown) {
+  TFrmStart window(*dm);
+  window.show();
+  for (const char* word : {"szjh", "szks"}) {
+    std::optional<bool> busy;  // while the screen was up
+    ScriptedResponder responder([&](const ModalResponder::Question& q) -> QVariant {
+      if (q.kind != QLatin1String("screen")) return QMessageBox::Ok;
+      busy = QApplication::overrideCursor() != nullptr;
+      return QDialog::Rejected;
+    });
+    window.ShockwaveFlash1FSCommand(QString::fromLatin1(word), {});
+    ASSERT_TRUE(busy.has_value()) << word;
+    EXPECT_FALSE(*busy) << word;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << word;
+  }
+}
+
 TEST(StartWindow, ScreenModeAndFontSizeFollowTheScreen) {
   const QPair<QSize, const char*> modes[] = {{{800, 600}, "800"},   {{1024, 600}, "800"}, {{800, 1024}, "800"},
-                                             {{1024, 768}, "1024"}, {{1280, 1024}, "1024"}, {{640, 480}, "1024"}};
+                                             {{1024, 768}, "1024"}, {{1280, 1024}, "1024"}, {{640, 480}, "800"},
+                                             {{819, 614}, "800"}};
   for (const auto& [size, mode] : modes) EXPECT_EQ(ScreenModeFor(size), QLatin1String(mode)) << size.width();
   EXPECT_TRUE(IsNormalFontSize(96));
+  EXPECT_FALSE(IsNormalFontSize(144));
   EXPECT_FALSE(IsNormalFontSize(120));
 }
 

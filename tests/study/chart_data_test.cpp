@@ -69,13 +69,15 @@ TEST_F(ChartDataTest, DistributionHasASliceForEveryChapterEvenAnEmptyOne) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(pie.points[i].color, ChapterColor(i));
   EXPECT_EQ(chart.legendMaxRows, 15);
   EXPECT_EQ(chart.legendContent, LegendContent::Points);
+  // Its total is not the chapter browser's: only charted chapters count.
+  EXPECT_EQ(chart.noteCaption, QStringLiteral("仅统计列入图表的章节"));
 }
 
 TEST_F(ChartDataTest, FrequencyStandsTwoSeriesOnEachChapter) {
   const Chart chart = FrequencyChart(chapters);
   EXPECT_EQ(chart.title, QStringLiteral("频 度 统 计 图"));
   EXPECT_EQ(chart.valueAxisTitle, QStringLiteral("题  次"));
-  EXPECT_FALSE(chart.categoryAxisVisible);
+  EXPECT_TRUE(chart.categoryAxisVisible);
   EXPECT_EQ(chart.legendContent, LegendContent::Series);
   ASSERT_EQ(chart.series.size(), 2);
   EXPECT_EQ(chart.series[0].title, QStringLiteral("已做题次"));
@@ -90,6 +92,7 @@ TEST_F(ChartDataTest, ProgressSkipsChaptersWithoutQuestionsAndKeepsTheirColours)
   const Chart chart = ProgressChart(chapters);
   EXPECT_EQ(chart.title, QStringLiteral("进度统计图"));
   EXPECT_EQ(chart.valueAxisTitle, QStringLiteral("进度(%)"));
+  EXPECT_TRUE(chart.categoryAxisVisible);
   ASSERT_EQ(chart.series.size(), 1);
   const ChartSeries& bars = chart.series[0];
   EXPECT_EQ(bars.title, QStringLiteral("进度"));

@@ -122,3 +122,107 @@ TEST(ChartPainter, AnEmptyChartDrawsWithoutPlotMarks) {
     EXPECT_TRUE(Draw(chart).spots.isEmpty());
   }
 }
+
+namespace {
+
+Chart NamedBars(const QStringList& names, bool view3D) {
+  Chart chart;
+  chart.view3D = view3D;
+  chart.legendVisible = false;
+  chart.categoryAxisVisible = true;
+  chart.categoryAxisTitle = QStringLiteral("章    节");
+  ChartSeries s{ChartSeries::Kind::Bar, QStringLiteral("已做题次"), QColor(0, 128, 0), {}, true};
+  for (int i = 0; i < names.size(); ++i) s.points.append({double(10 + i), names[i], {}});
+  chart.series = {s};
+  return chart;
+}
+
+// The drawn places of the bars and of the names under them, in category order.
+struct BarsAndNames {
+  QVector<QRectF> bars;
+  QVector<QRectF> names;
+};
+
+BarsAndNames Places(const Drawn& d, const QStringList& names) {
+  BarsAndNames places;
+  for (const QString& name : names) {
+    for (const ChartHotSpot& spot : d.spots) {
+      if (spot.text.startsWith(name + QLatin1Char('\n'))) places.bars.append(spot.area.boundingRect());
+      if (spot.text == name) places.names.append(spot.area.boundingRect());
+    }
+  }
+  return places;
+}
+
+// Pixels of the dark text colour in the rows from top down.
+int TextPixelsBelow(const QImage& image, int top) {
+  int count = 0;
+  for (int y = top; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 110) ++count;
+  return count;
+}
+
+}  // namespace
+
+TEST(ChartPainter, EachBarHasItsCategoryNameUnderIt) {
+  const struct {
+    const char* name;
+    QStringList names;
+    bool slanted;
+  } cases[] = {
+      {"short names lie level", {QStringLiteral("甲章"), QStringLiteral("乙章"), QStringLiteral("丙章")}, false},
+      {"long names slant and are shortened",
+       {QStringLiteral("中华人民共和国安全生产法及其配套法规"), QStringLiteral("危险化学品安全管理条例与重大危险源辨识"),
+        QStringLiteral("乙章")},
+       true},
+      {"many chapters leave no room to lie level",
+       {QStringLiteral("第一章总则"), QStringLiteral("第二章生产经营单位"), QStringLiteral("第三章从业人员"),
+        QStringLiteral("第四章监督管理"), QStringLiteral("第五章应急救援"), QStringLiteral("第六章法律责任"),
+        QStringLiteral("第七章附则"), QStringLiteral("第八章职业健康"), QStringLiteral("第九章消防安全"),
+        QStringLiteral("第十章特种设备")},
+       true},
+  };
+  const QRectF picture(QPointF(0, 0), QSizeF(kSize));
+  for (const auto& c : cases) {
+    for (bool view3D : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (view3D ? " in 3D" : " flat"));
+      const BarsAndNames places = Places(Draw(NamedBars(c.names, view3D)), c.names);
+      ASSERT_EQ(places.bars.size(), c.names.size());
+      ASSERT_EQ(places.names.size(), c.names.size());
+      for (int i = 0; i < c.names.size(); ++i) {
+        const QRectF& bar = places.bars[i];
+        const QRectF& name = places.names[i];
+        EXPECT_TRUE(picture.contains(name)) << i;
+        EXPECT_GE(name.top(), bar.bottom() - 4) << i;
+        // A level name is centred under its bar; a slanted one ends under it.
+        const qreal anchor = c.slanted ? name.right() : name.center().x();
+        EXPECT_GE(anchor, bar.left()) << i;
+        EXPECT_LE(anchor, bar.right() + 16) << i;
+        // Turned by 45 degrees, a name's bounds are square.
+        EXPECT_EQ(qAbs(name.height() - name.width()) < 1, c.slanted) << i;
+        if (!c.slanted && i > 0) EXPECT_FALSE(name.intersects(places.names[i - 1])) << i;
+      }
+    }
+  }
+}
+
+TEST(ChartPainter, NamesAreLeftOutWithoutTheCategoryAxis) {
+  const QStringList names = {QStringLiteral("甲章"), QStringLiteral("乙章")};
+  Chart chart = NamedBars(names, true);
+  chart.categoryAxisVisible = false;
+  const BarsAndNames places = Places(Draw(chart), names);
+  EXPECT_EQ(places.bars.size(), 2);
+  EXPECT_TRUE(places.names.isEmpty());
+}
+
+TEST(ChartPainter, TheNoteCarriesItsCaptionUnderIt) {
+  Chart chart = OneSeries(ChartSeries::Kind::Pie, {3, 1}, true);
+  chart.note = QStringLiteral("习题总数:4");
+  chart.noteTop = 380;
+  const int plain = TextPixelsBelow(Draw(chart).image, chart.noteTop);
+  chart.noteCaption = QStringLiteral("仅统计列入图表的章节");
+  const int captioned = TextPixelsBelow(Draw(chart).image, chart.noteTop);
+  EXPECT_GT(plain, 0);
+  EXPECT_GT(captioned, plain + 100);
+}

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
@@ -125,9 +126,10 @@ TEST_F(ChartWindowTest, SavesTheChartAsABitmapAtItsOnScreenSize) {
     QStringList asked;     // kinds of the questions, in order
   } cases[] = {
       {dir.filePath(QStringLiteral("chart")), false, 0, dir.filePath(QStringLiteral("chart.bmp")),
-       {QStringLiteral("save-file")}},
+       {QStringLiteral("save-file"), QStringLiteral("dialog")}},
       {existing, true, QMessageBox::No, {}, {QStringLiteral("save-file"), QStringLiteral("messagebox")}},
-      {existing, true, QMessageBox::Yes, existing, {QStringLiteral("save-file"), QStringLiteral("messagebox")}},
+      {existing, true, QMessageBox::Yes, existing,
+       {QStringLiteral("save-file"), QStringLiteral("messagebox"), QStringLiteral("dialog")}},
       {QString(), false, 0, {}, {QStringLiteral("save-file")}},
   };
   open();
@@ -152,6 +154,9 @@ TEST_F(ChartWindowTest, SavesTheChartAsABitmapAtItsOnScreenSize) {
       EXPECT_EQ(old.readAll(), QByteArray("old"));
     }
     if (c.written.isEmpty()) continue;
+    // A written chart is confirmed with where it went.
+    EXPECT_EQ(responder.asked().last().caption, QStringLiteral("提示"));
+    EXPECT_EQ(responder.asked().last().text, QStringLiteral("图表已保存到：") + QDir::toNativeSeparators(c.written));
     QFile file(c.written);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(2) == "BM");

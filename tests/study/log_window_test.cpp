@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -29,6 +30,16 @@ class LogWindowTest : public ::testing::Test {
   QString total(TFrmRz& log, int i) {
     return log.findChild<QLabel*>(QStringLiteral("totalValue%1").arg(i))->text();
   }
+  // What a screen reader says for each total.
+  QStringList spokenTotals(TFrmRz& log) {
+    QStringList names;
+    for (int i = 1; i <= 3; ++i) {
+      QAccessibleInterface* face =
+          QAccessible::queryAccessibleInterface(log.findChild<QLabel*>(QStringLiteral("totalValue%1").arg(i)));
+      names.append(face ? face->text(QAccessible::Name) : QString());
+    }
+    return names;
+  }
   QStringList column(TFrmRz& log, int c) {
     QStringList values;
     const auto* model = log.grid()->model();
@@ -48,6 +59,8 @@ TEST_F(LogWindowTest, AnEmptyLogShowsZeroTotals) {
   EXPECT_EQ(log.grid()->model()->rowCount(), 0);
   EXPECT_EQ((QStringList{total(log, 1), total(log, 2), total(log, 3)}),
             (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+  EXPECT_EQ(spokenTotals(log), (QStringList{QStringLiteral("已做习题：0"), QStringLiteral("做错习题：0"),
+                                            QStringLiteral("综合成绩：0")}));
 }
 
 TEST_F(LogWindowTest, ListsDaysNewestFirstUnderTheTotals) {
@@ -70,6 +83,8 @@ TEST_F(LogWindowTest, ListsDaysNewestFirstUnderTheTotals) {
   // 7 answers, 2 wrong.
   EXPECT_EQ((QStringList{total(log, 1), total(log, 2), total(log, 3)}),
             (QStringList{QStringLiteral("7"), QStringLiteral("2"), QStringLiteral("71.43")}));
+  EXPECT_EQ(spokenTotals(log), (QStringList{QStringLiteral("已做习题：7"), QStringLiteral("做错习题：2"),
+                                            QStringLiteral("综合成绩：71.43")}));
 }
 
 TEST_F(LogWindowTest, ClosingLetsGoOfTheLogHandleAndItsOrder) {
@@ -102,8 +117,9 @@ TEST_F(LogWindowTest, SettingsOpenOneMusicWindowOwnedByTheLog) {
   EXPECT_FALSE(log.findChild<QPushButton*>(QStringLiteral("emblem"))->isEnabled());
 }
 
+// Runs on the 800 × 600 screen of the screen-fit runs.
 TEST_F(LogWindowTest, TheDesignedLayoutBelongsToAScreen800Wide) {
-  ASSERT_EQ(QGuiApplication::primaryScreen()->size().width(), 800) << "the offscreen screen is 800 wide";
+  if (QGuiApplication::primaryScreen()->size() != QSize(800, 600)) GTEST_SKIP() << "runs on an 800 × 600 screen";
   TFrmRz log(*dm);
   log.show();
   EXPECT_EQ(log.size(), QSize(758, 478));
@@ -116,11 +132,11 @@ TEST_F(LogWindowTest, WideScreenChild) {
   ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1024, 600));
   TFrmRz log(*dm);
   log.show();
-  EXPECT_EQ(log.size(), QSize(934, 605));
-  EXPECT_EQ(log.grid()->geometry(), QRect(20, 53, 773, 474));
+  // The large layout (934 × 605), shrunk just enough to stand on a screen 600 high.
   EXPECT_EQ(log.grid()->columnWidth(0), 252);
   EXPECT_EQ(log.grid()->columnWidth(1), 80);
-  EXPECT_EQ(log.findChild<QPushButton*>(QStringLiteral("close"))->geometry(), QRect(676, 541, 85, 36));
+  EXPECT_LE(log.frameGeometry().height(), 600);
+  EXPECT_NEAR(double(log.width()) / log.height(), 934.0 / 605, 0.01);
 }
 
 TEST(LogWindowLayout, AScreen1024WideGetsTheLargeLayoutThoughOnly600High) {

@@ -95,6 +95,7 @@ TEST_F(PlanWindowTest, CountdownFollowsTheDaysLeft) {
     EXPECT_EQ(child<QLabel>(plan, "dayUnit")->isVisible(), c.daysShown);
     if (!c.daysShown) continue;
     EXPECT_EQ(days->text(), c.dayText);
+    EXPECT_EQ(days->accessibleName(), QStringLiteral("剩余天数：") + c.dayText);
     EXPECT_EQ(days->palette().color(QPalette::WindowText), c.color);
   }
 }
@@ -135,6 +136,7 @@ TEST_F(PlanWindowTest, SavingAPlanByMinutesIsWhatTheQuitCheckReads) {
   EXPECT_FALSE(child<QGroupBox>(plan, "planKinds")->isEnabled());
   EXPECT_TRUE(child<QLineEdit>(plan, "minutesBox")->isEnabled());
   EXPECT_EQ(child<QLabel>(plan, "dayCount")->text(), QStringLiteral("5"));
+  EXPECT_EQ(child<QLabel>(plan, "dayCount")->accessibleName(), QStringLiteral("剩余天数：5"));
 
   dm->ADOCn1.exec(QStringLiteral("insert into tab_rz (A1, A2, A3, B1, B2, D1) values (?, 4, 1, 4, 1, '01:30:20')"),
                   {kToday.toString(Qt::ISODate)});

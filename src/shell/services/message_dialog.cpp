@@ -25,7 +25,7 @@ constexpr int kMessageTop = 40;
 TFrmDlg::TFrmDlg(QWidget* parent) : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("TFrmDlg"));
   setWindowTitle(QStringLiteral("提示框"));
-  setFont(SongFont(14));
+  setFont(InterfaceFont(14));
   setFixedSize(kDesignedWidth, kDesignedHeight);
 
   title_ = new QLabel(this);
@@ -89,27 +89,48 @@ void TFrmDlg::arrange(int kind) {
 
 void TFrmDlg::label(const QString& mode) {
   const bool exam = mode == QLatin1String("Exam");
-  button1_->setText(QStringLiteral("确定"));
-  button3_->setText(exam ? QStringLiteral("取消") : QStringLiteral("确定"));
-  button2_->setText(exam ? QStringLiteral("作废") : QStringLiteral("取消"));
-  for (QPushButton* b : {button1_, button2_, button3_}) b->setAccessibleName(b->text());
+  label(QStringLiteral("确定"), exam ? QStringLiteral("取消") : QStringLiteral("确定"),
+        exam ? QStringLiteral("作废") : QStringLiteral("取消"));
 }
 
-int TFrmDlg::ShowMessage(const QString& caption, const QString& text, int kind, int iconPage, const QString& mode) {
+void TFrmDlg::label(const QString& left, const QString& middle, const QString& right) {
+  const QPair<QPushButton*, QString> words[] = {{button1_, left}, {button3_, middle}, {button2_, right}};
+  for (const auto& [b, text] : words) {
+    b->setText(text);
+    b->setAccessibleName(text);
+    // Longer words widen their button rather than being cut.
+    b->resize(std::max(73, b->fontMetrics().horizontalAdvance(text) + 16), b->height());
+  }
+}
+
+int TFrmDlg::present(const QString& caption, const QString& text, int kind, int iconPage) {
   setWindowTitle(caption);
   title_->setText(caption);
   message_->setText(text);
   message_->setAccessibleName(text);
-  arrange(kind);
+  arrange(kind);  // after the text, whose height it makes room for
   if (iconPage >= 0 && iconPage <= 2) icons_->setCurrentIndex(iconPage);
-  label(mode);
   QStringList visible;
   for (QPushButton* b : {button1_, button3_, button2_})
     if (!b->isHidden()) visible.append(b->text());
   return ModalResponder::exec(this, {QStringLiteral("dialog"), caption, text, visible});
 }
 
+int TFrmDlg::ShowMessage(const QString& caption, const QString& text, int kind, int iconPage, const QString& mode) {
+  label(mode);
+  escapeResult_ = 0;
+  return present(caption, text, kind, iconPage);
+}
+
+int TFrmDlg::AskQuestion(const QString& caption, const QString& text, int iconPage, const QString& left,
+                         const QString& right) {
+  label(left, QString(), right);
+  escapeResult_ = 2;
+  return present(caption, text, 0, iconPage);
+}
+
 int TFrmDlg::escapeResult() const {
+  if (escapeResult_ != 0) return escapeResult_;
   for (QPushButton* b : {button3_, button2_, button1_})
     if (!b->isHidden() && b->text() == QStringLiteral("取消")) return b->property("result").toInt();
   for (QPushButton* b : {button3_, button1_, button2_})
@@ -129,7 +150,20 @@ void TFrmDlg::paintEvent(QPaintEvent*) {
 
 void InstallMessageDialog(TFrmDlg* dialog) { sharedDialog = dialog; }
 
-int ShowMessageDialog(const QString& caption, const QString& text, int kind, int iconPage, const QString& mode) {
+namespace {
+
+TFrmDlg& SharedDialog() {
   if (!sharedDialog) sharedDialog = new TFrmDlg;
-  return sharedDialog->ShowMessage(caption, text, kind, iconPage, mode);
+  return *sharedDialog;
+}
+
+}  // namespace
+
+int ShowMessageDialog(const QString& caption, const QString& text, int kind, int iconPage, const QString& mode) {
+  return SharedDialog().ShowMessage(caption, text, kind, iconPage, mode);
+}
+
+int AskMessageDialog(const QString& caption, const QString& text, int iconPage, const QString& left,
+                     const QString& right) {
+  return SharedDialog().AskQuestion(caption, text, iconPage, left, right);
 }

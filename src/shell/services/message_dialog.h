@@ -20,6 +20,9 @@ class TFrmDlg : public ScreenDialog {
   // kind 0: buttons 1 and 2; 1: button 3 alone; 2: all three; 3: button 1 alone in a
   // window 200 wide. mode "Exam" labels them 确定/取消/作废.
   int ShowMessage(const QString& caption, const QString& text, int kind, int iconPage, const QString& mode);
+  // Buttons 1 and 2 with words of their own; Esc answers as the right one (2).
+  int AskQuestion(const QString& caption, const QString& text, int iconPage, const QString& left,
+                  const QString& right);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -29,6 +32,8 @@ class TFrmDlg : public ScreenDialog {
  private:
   void arrange(int kind);
   void label(const QString& mode);
+  void label(const QString& left, const QString& middle, const QString& right);
+  int present(const QString& caption, const QString& text, int kind, int iconPage);
   QPushButton* makeButton(const char* name, int left, int result);
 
   QLabel* title_;
@@ -37,9 +42,14 @@ class TFrmDlg : public ScreenDialog {
   QPushButton* button1_;
   QPushButton* button2_;
   QPushButton* button3_;
+  int escapeResult_ = 0;  // 0: found from the buttons' words
 };
 
 // Shows the shared message dialog; created on first use when start-up has not made it.
 int ShowMessageDialog(const QString& caption, const QString& text, int kind, int iconPage,
                       const QString& mode = QStringLiteral("NO"));
+// A question of the shared dialog whose two buttons carry their own words: 1 for the
+// left one, 2 for the right one and for Esc.
+int AskMessageDialog(const QString& caption, const QString& text, int iconPage, const QString& left,
+                     const QString& right);
 void InstallMessageDialog(TFrmDlg* dialog);

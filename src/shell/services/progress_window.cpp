@@ -1,14 +1,13 @@
 #include "shell/services/progress_window.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QScreen>
 
 #include "shell/services/app_state.h"
 #include "toolkit/fonts.h"
+#include "toolkit/screen_fit.h"
 
 namespace {
 QPointer<TFrmProgress> sharedWindow;
@@ -22,7 +21,7 @@ TFrmProgress::TFrmProgress(QWidget* parent)
   setCursor(Qt::WaitCursor);
   label_ = new QLabel(QStringLiteral("请等待..."), this);
   label_->setObjectName(QStringLiteral("stage"));
-  label_->setFont(SongFont(16, true));
+  label_->setFont(InterfaceFont(16, true));
   label_->setStyleSheet(QStringLiteral("color: #8b0000;"));
   label_->setGeometry(16, 24, 358 - 32, 20);
 }
@@ -52,9 +51,8 @@ void ShowProgress(const QString& stageText) {
   TFrmProgress* window = ProgressWindow();
   window->label_->setText(stageText);
   if (!window->isVisible()) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-      window->move(screen->geometry().center() - window->rect().center());
     window->show();
+    FitWindowToScreen(window);
   }
   window->repaint();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -4,9 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -33,7 +31,7 @@ QLabel* MakeLabel(const QString& text, QWidget* parent, const QPoint& at) {
 TFrmConfig::TFrmConfig(TDM1& dm, Mode mode, QWidget* parent) : ScreenDialog(parent), dm_(dm), mode_(mode) {
   setObjectName(QStringLiteral("TFrmConfig"));
   setWindowTitle(QStringLiteral("系统设置"));
-  setFont(SongFont(14));
+  setFont(InterfaceFont(14));
   setFixedSize(364, 312);
   setStyleSheet(QStringLiteral("TFrmConfig { background: rgb(193,209,227); }"));
 
@@ -88,7 +86,6 @@ void TFrmConfig::FormShow() {
   switch_->setChecked(true);
   if (AppState::currentPaperNo == 0) AppState::currentPaperNo = 1;
   setFixedHeight(mode_ == Mode::Music ? 100 : 170);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
   if (mode_ == Mode::AnswerTime) fillAnswerTimes();
 }
 

@@ -12,6 +12,7 @@ namespace {
 struct Shown {
   int width;
   QStringList buttons;  // visible, left to right
+  bool wordsFit = true;
 };
 
 Shown Inspect(const ModalResponder::Question& q) {
@@ -20,17 +21,22 @@ Shown Inspect(const ModalResponder::Question& q) {
   for (auto* b : q.window->findChildren<QPushButton*>())
     if (!b->isHidden()) visible.append(b);
   std::sort(visible.begin(), visible.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
-  for (auto* b : visible) s.buttons.append(b->text());
+  for (auto* b : visible) {
+    s.buttons.append(b->text());
+    s.wordsFit = s.wordsFit && b->width() > b->fontMetrics().horizontalAdvance(b->text());
+  }
   return s;
 }
 
 }  // namespace
 
-TEST(MessageDialog, KindsAndModesChooseButtonsWidthAndResults) {
+// A question with words of its own shows buttons 1 and 2 with them.
+TEST(MessageDialog, KindsModesAndOwnWordsChooseButtonsWidthAndResults) {
+  const QStringList ownWords = {QStringLiteral("打开文件夹"), QStringLiteral("关闭")};
   const struct {
     int kind;
-    const char* mode;
-    const char* press;
+    const char* mode;  // null: a question with ownWords
+    const char* press;  // null: Esc
     int width;
     QStringList buttons;
     int result;
@@ -42,6 +48,10 @@ TEST(MessageDialog, KindsAndModesChooseButtonsWidthAndResults) {
       {2, "Exam", "button3", 399, {"确定", "取消", "作废"}, 3},
       {1, "No", "button3", 399, {"确定"}, 3},  // after the narrow kind 3, full width again
       {3, "", "button1", 200, {"确定"}, 1},
+      {0, nullptr, "button1", 399, ownWords, 1},
+      {0, nullptr, "button2", 399, ownWords, 2},
+      {0, nullptr, nullptr, 399, ownWords, 2},  // Esc answers as the right one
+      {2, "Exam", nullptr, 399, {"确定", "取消", "作废"}, 3},  // and afterwards as 取消 again
   };
   TFrmDlg dialog;
   InstallMessageDialog(&dialog);
@@ -49,13 +59,18 @@ TEST(MessageDialog, KindsAndModesChooseButtonsWidthAndResults) {
     Shown shown;
     ScriptedResponder responder([&](const ModalResponder::Question& q) {
       shown = Inspect(q);
-      return ClickIn(q, c.press);
+      if (c.press) return ClickIn(q, c.press);
+      QTest::keyClick(q.window, Qt::Key_Escape);
+      return QVariant();
     });
-    const int result = ShowMessageDialog(QStringLiteral("提示"), QStringLiteral("题还没做呢！"), c.kind, 0,
-                                         QString::fromLatin1(c.mode));
-    EXPECT_EQ(result, c.result) << c.kind << c.mode;
-    EXPECT_EQ(shown.width, c.width) << c.kind << c.mode;
-    EXPECT_EQ(shown.buttons, c.buttons) << c.kind << c.mode;
+    const QString text = QStringLiteral("题还没做呢！");
+    const int result = c.mode ? ShowMessageDialog(QStringLiteral("提示"), text, c.kind, 0, QString::fromLatin1(c.mode))
+                              : AskMessageDialog(QStringLiteral("提示"), text, 0, ownWords[0], ownWords[1]);
+    SCOPED_TRACE(std::to_string(c.kind) + (c.mode ? c.mode : "own words") + (c.press ? c.press : "Esc"));
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(shown.width, c.width);
+    EXPECT_EQ(shown.buttons, c.buttons);
+    EXPECT_TRUE(shown.wordsFit);
   }
   InstallMessageDialog(nullptr);
 }
@@ -77,3 +92,4 @@ TEST(MessageDialog, ShowsCaptionTextAndIconAndKeepsLongTextWhole) {
   dialog.ShowMessage(QStringLiteral("提示"), QStringLiteral("x"), 1, 7, QStringLiteral("NO"));
   EXPECT_EQ(dialog.findChild<QStackedWidget*>(QStringLiteral("icons"))->currentIndex(), 2);
 }
+

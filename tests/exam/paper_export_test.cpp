@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -256,22 +258,57 @@ TEST_F(PaperExportTest, DocumentHoldsQuestionsThenAnswersInPaperOrder) {
   EXPECT_TRUE(odt.boldRuns.contains(QStringLiteral("安全生产")));
 }
 
-TEST_F(PaperExportTest, AnyFailureEndsWithOneWarning) {
+TEST_F(PaperExportTest, APaperThatCannotBeMadeEndsWithOneWarning) {
   const QString warning = QStringLiteral("messagebox|警告|导出试题发生错误，请退出后重试！");
   QStringList asked;
   EXPECT_TRUE(exportPaper(&asked, 9).isEmpty());  // no type table of that number
   EXPECT_EQ(asked, QStringList{warning});
 
-  {
-    // Written, but no program opens the document.
-    ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(false); });
-    EXPECT_TRUE(ExportPaper(*dm, kPaper, kPaperName, 1, nullptr).isEmpty());
-    ASSERT_EQ(responder.asked().size(), 2);
-    EXPECT_EQ(responder.asked().last().text, QStringLiteral("导出试题发生错误，请退出后重试！"));
-  }
-
   dm->ADOCn1.exec(QStringLiteral("drop table tab_exam1"));
   asked.clear();
   EXPECT_TRUE(exportPaper(&asked).isEmpty());
   EXPECT_EQ(asked, QStringList{warning});
+}
+
+// No program opens the document: the learner is told where it is and may open its folder.
+TEST_F(PaperExportTest, AWrittenDocumentNoProgramOpensIsShownByItsPath) {
+  const struct {
+    const char* name;
+    int choice;         // 1: 打开文件夹, 2: 关闭
+    bool folderOpens;
+    QStringList kinds;  // the questions after the failed open, in order
+  } cases[] = {
+      {"closed", 2, true, {QStringLiteral("dialog")}},
+      {"folder opened", 1, true, {QStringLiteral("dialog"), QStringLiteral("open-url")}},
+      {"folder cannot be opened either", 1, false,
+       {QStringLiteral("dialog"), QStringLiteral("open-url"), QStringLiteral("dialog")}},
+  };
+  const QString expectedPath = PaperExportPath(kPaperName);
+  const QString folderUrl = QUrl::fromLocalFile(QFileInfo(expectedPath).absolutePath()).toString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(expectedPath);
+    ScriptedResponder responder([&](const ModalResponder::Question& q) -> QVariant {
+      if (q.kind == QLatin1String("open-url")) return q.text == folderUrl && c.folderOpens;
+      if (q.buttons.size() == 2) return c.choice;
+      return 3;
+    });
+    const QString path = ExportPaper(*dm, kPaper, kPaperName, 1, nullptr);
+    EXPECT_EQ(path, expectedPath);
+    EXPECT_TRUE(QFileInfo(path).isFile());
+
+    const auto asked = responder.asked();
+    ASSERT_EQ(asked.size(), c.kinds.size() + 1);
+    EXPECT_EQ(asked[0].text, QUrl::fromLocalFile(path).toString());
+    QStringList kinds;
+    for (qsizetype i = 1; i < asked.size(); ++i) kinds.append(asked[i].kind);
+    EXPECT_EQ(kinds, c.kinds);
+    const ModalResponder::Question& offer = asked[1];
+    EXPECT_EQ(offer.caption, QStringLiteral("提示"));
+    EXPECT_TRUE(offer.text.contains(QDir::toNativeSeparators(path))) << offer.text.toStdString();
+    EXPECT_EQ(offer.buttons, (QStringList{QStringLiteral("打开文件夹"), QStringLiteral("关闭")}));
+    if (c.kinds.size() > 1) EXPECT_EQ(asked[2].text, folderUrl);
+    if (c.kinds.size() > 2)
+      EXPECT_TRUE(asked[3].text.startsWith(QStringLiteral("无法打开文件夹"))) << asked[3].text.toStdString();
+  }
 }

@@ -1,0 +1,19 @@
+#include "shell/services/localization.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+void InstallChineseLocale(QCoreApplication& app) {
+  const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+  QLocale::setDefault(chinese);
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  for (const char* module : {"qtbase", "qtdeclarative"}) {
+    auto* translator = new QTranslator(&app);
+    if (translator->load(chinese, QString::fromLatin1(module), QStringLiteral("_"), folder))
+      QCoreApplication::installTranslator(translator);
+    else
+      delete translator;
+  }
+}
