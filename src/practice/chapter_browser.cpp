@@ -141,8 +141,10 @@ void TFrmkmmc::applyLayout() {
   for (int i = 0; i < faces_.size(); ++i) faces_[i]->setGeometry(compact_ ? kFaces[i].compact : kFaces[i].normal);
   // The screen's own width decides the column widths, not the layout.
   const bool narrowScreen = QGuiApplication::primaryScreen()->size().width() == 800;
-  grid_->setColumnWidth(0, narrowScreen ? 308 : 370);
-  for (int c = 1; c < 6; ++c) grid_->setColumnWidth(c, narrowScreen ? 50 : 65);
+  grid_->setColumnWidth(0, narrowScreen ? 270 : 370);
+  for (int c = 1; c < 6; ++c) grid_->setColumnWidth(c, narrowScreen ? 58 : 65);
+  // Four-character headings stand whole in the narrow columns.
+  grid_->horizontalHeader()->setFont(InterfaceFont(narrowScreen ? 12 : 14));
 }
 
 void TFrmkmmc::paintEvent(QPaintEvent*) {

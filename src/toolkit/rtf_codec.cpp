@@ -68,6 +68,10 @@ bool isLeadByte(int codepage, uchar b) {
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Whether the document would keep a character as text: it takes C0 controls (a tab
+// aside) and frame marks for structure, so both readers leave them out.
+bool isShownText(char16_t c) { return (c >= 0x20 || c == u'\t') && c != 0xfdd0 && c != 0xfdd1; }
+
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -178,6 +182,7 @@ class Reader {
   void appendChar(QChar c);
   void flush();
   void flushBytes();
+  void emitText();
   void finish();
   int codepage() const;
   QStringDecoder& decoderFor(int codepage);
@@ -503,7 +508,7 @@ void Reader::unicode(const Word& word) {
   if (value < 0) value += 65536;  // written as a signed 16-bit number
   if (value == 0x2029)
     ++pendingParagraphs_;
-  else if ((value >= 0x20 || value == '\t') && value <= 0xffff)
+  else if (value >= 0 && value <= 0xffff && isShownText(char16_t(value)))
     appendChar(QChar(char16_t(value)));
   skip_ = top().uc;
   inDoubleByte_ = false;
@@ -521,16 +526,30 @@ void Reader::appendChar(QChar c) {
   text_ += c;
 }
 
+// Escaped bytes may decode to controls or a paragraph mark, which are read as the
+// same characters given by \uN are.
 void Reader::flushBytes() {
   if (bytes_.isEmpty()) return;
-  text_ += QString(decoderFor(codepage()).decode(bytes_));
+  const QString decoded = decoderFor(codepage()).decode(bytes_);
   bytes_.clear();
+  for (const QChar c : decoded) {
+    if (c == QChar::ParagraphSeparator) {
+      emitText();
+      ++pendingParagraphs_;
+    } else if (isShownText(c.unicode())) {
+      text_ += c;
+    }
+  }
 }
 
 // Hands pending text to the sink under the current style; called before
 // anything that may change the style or the group.
 void Reader::flush() {
   flushBytes();
+  emitText();
+}
+
+void Reader::emitText() {
   if (text_.isEmpty()) return;
   for (; pendingParagraphs_ > 0; --pendingParagraphs_) sink_.paragraph();
   sink_.text(text_, top().style);

@@ -103,6 +103,9 @@ TEST(BankBuilder, RefusesFaultySourceAndLeavesNoHalfBank) {
       {"true/false key", R"({"type":41,"stem":"s","key":"对"})", "A (对)"},
       {"unknown article", R"({"type":41,"stem":"s","key":"A","points":["Z99999001"]})", "unknown article"},
       {"unknown type", R"({"type":99,"stem":"s","key":"A"})", "in no type table"},
+      {"composite part named by its place",
+       R"({"shared":"s","parts":[{"type":41,"stem":"s","key":"对"},{"type":41,"stem":"t","key":"A"}]})",
+       "item 1, part 1: key"},
   };
   for (const auto& c : cases) {
     QTemporaryDir dir;

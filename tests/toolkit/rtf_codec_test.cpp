@@ -199,6 +199,10 @@ TEST(RtfCodecReader, MalformedInputShowsWhatCanBeRead) {
       {"negative \\bin", rtf("{\\rtf1 a\\bin-5 bcd}"), u8("abcd")},
       {"long control word", QByteArray("{\\rtf1 a\\") + QByteArray(5000, 'x') + " b}", u8("ab")},
       {"deep nesting", deep, u8("xy")},
+      // What the document would take for structure is no text for either reader.
+      {"escaped control bytes", rtf("{\\rtf1 a\\'0d\\'0ab\\'00c\\'09d}"), u8("abc\td")},
+      {"frame marks by \\u", rtf("{\\rtf1 a\\u64976?b\\u-559?c}"), u8("abc")},
+      {"paragraph mark in UTF-8 bytes", rtf("{\\rtf1\\ansicpg65001 a\xe2\x80\xa9" "b}"), u8("a\nb")},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RtfToPlainText(c.input), c.expected) << c.name;

@@ -187,9 +187,11 @@ class SourceReader {
     const QString key = nextId(chapter, type, true);
     writer_.addSharedStem(key, SourceRichText(item.value(QStringLiteral("shared")).toString()));
     int part = 0;
-    for (const QJsonValue& p : item.value(QStringLiteral("parts")).toArray())
-      addQuestion(QStringLiteral("%1, part %2").arg(where).arg(part + 1), chapter, p.toObject(),
-                  key + QStringLiteral("-%1").arg(++part));
+    for (const QJsonValue& p : item.value(QStringLiteral("parts")).toArray()) {
+      ++part;  // once, before the arguments: their order of evaluation is unspecified
+      addQuestion(QStringLiteral("%1, part %2").arg(where).arg(part), chapter, p.toObject(),
+                  key + QStringLiteral("-%1").arg(part));
+    }
   }
 
   // Chapter (6) + type (2) + serial (8): 16 characters; shared stems use "T" + 7 digits.
