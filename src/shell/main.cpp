@@ -14,6 +14,7 @@
 
 int main(int argc, char** argv) {
   BankKey();  // out of the environment before anything can be started from here
+  PreferChineseDates();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvane"));
   QApplication::setApplicationDisplayName(QStringLiteral("Quorvane"));

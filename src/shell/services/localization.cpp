@@ -17,3 +17,5 @@ void InstallChineseLocale(QCoreApplication& app) {
       delete translator;
   }
 }
+
+void PreferChineseDates() { qputenv("LC_TIME", "zh_CN.UTF-8"); }

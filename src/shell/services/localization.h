@@ -7,3 +7,7 @@ class QCoreApplication;
 // Chinese translations when the system has them; without them the texts stay as Qt
 // ships them and the program goes on.
 void InstallChineseLocale(QCoreApplication& app);
+
+// Before the application object: what Qt reads as the system's way of writing
+// dates (file dialogs list file times by it) becomes the Chinese one.
+void PreferChineseDates();
