@@ -1,253 +1,315 @@
-// Cost of recording one judged answer and of closing a study session, on a bank of
-// 100,000 questions, 2,000 chapters and 20,000 articles, next to the same statements
-// run straight on the engine.
-#include <benchmark/benchmark.h>
-#include <sqlcipher/sqlite3.h>
-
+// The bank's costs at three sizes, each next to the same statements run straight on
+// the engine (rounds alternate; the ratio is program ÷ raw CPU time, medians).
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QTemporaryDir>
+#include <QDate>
+#include <QRandomGenerator>
+#include <memory>
 
-#include "bank_source.h"
+#include "bench_support.h"
+#include "exam/paper_assembly.h"
+#include "exam/paper_catalog.h"
+#include "practice/chapter_browser.h"
+#include "practice/judge.h"
+#include "shell/services/app_state.h"
 #include "store/codes.h"
 #include "store/data_module.h"
-#include "exam/paper_assembly.h"
-#include "practice/chapter_browser.h"
-#include "shell/services/app_state.h"
+#include "store/jet_dialect.h"
+#include "store/schema.h"
 #include "toolkit/clock.h"
+#include "toolkit/modal_responder.h"
 #include "toolkit/rich_text_view.h"
+#include "upgrade/upgrade_import.h"
 
 namespace {
 
-QString BenchProgramDir() {
-  static const QString dir = [] {
-    const QString d = QDir::tempPath() + QStringLiteral("/quorvane-bench/");
-    const QString bank = d + BankRelativePath();
-    if (!QFileInfo::exists(bank)) BuildSyntheticBank(bank, BankKey(), {100000, 2000, 20000});
-    return d;
-  }();
-  return dir;
+QByteArray EngineSql(const QString& statement) { return TranslateJetSql(statement).sql.toUtf8(); }
+
+std::unique_ptr<TDM1> OpenBank(const QString& programDir) {
+  auto dm = std::make_unique<TDM1>(programDir);
+  if (!dm->connected()) throw std::runtime_error("bank did not open");
+  return dm;
 }
 
-struct QuestionPick {
-  QString id, chapter;
+// Chapters of each depth: a subject (10,000 questions at 100k), a section (1,000)
+// and a leaf chapter (about 50), each the fullest of its depth.
+QString FullestChapter(TDM1& dm, int codeLength) {
+  return dm.ADOCn1
+      .scalar(QStringLiteral("select substr(A10,1,?) c from tab_answ group by c order by count(*) desc, c limit 1"),
+              {codeLength})
+      .toString();
+}
+
+// Answers a few questions outside the timing, so that each round's clear has work.
+void LeaveAnswersOnThePage(sqlite3* db, int round) {
+  raw::Exec(db, "update tab_answ set E2_1='A' where rowid in (select rowid from tab_answ limit 50 offset ?)",
+            {round * 50});
+}
+
+void OpenSet(benchmark::State& state, Scale scale, int codeLength) {
+  auto dm = OpenBank(BenchProgramDir(scale));
+  const QString statement = TFrmkmmc::SelectionStatement(TFrmkmmc::NewQuestions, FullestChapter(*dm, codeLength));
+  const QByteArray rawStatement = EngineSql(statement);
+  sqlite3* db = dm->ADOCn1.handle();
+  Dataset& set = dm->Cn1Query_tm;
+  int round = 0;
+  const auto prepare = [&] {
+    set.close();
+    LeaveAnswersOnThePage(db, round++);
+  };
+  RunPaired(state, 9, 1,
+            {prepare, [&] { OpenPracticeQuestions(*dm, set, statement); }},
+            {prepare, [&] {
+               raw::Exec(db, "Update tab_answ set E2_1= '' where E2_1 is null or E2_1 <> ''");
+               raw::ReadAll(db, rawStatement);
+             }});
+  set.close();
+  const qint64 before = LiveHeapBytes();
+  OpenPracticeQuestions(*dm, set, statement);
+  state.counters["questions"] = set.recordCount();
+  state.counters["set_MiB"] = double(LiveHeapBytes() - before) / (1 << 20);
+}
+
+// One judged answer as the practice screen records it, alternating right and wrong
+// so that every answer changes the counters.
+struct LeafRow {
+  QString chapter;
   QStringList points;
 };
 
-// The questions of one chapter, as a practice screen holds them.
-QVector<QuestionPick> OpenPracticeSet(TDM1& dm) {
-  // Each run starts from an empty write-ahead log, so runs compare fairly.
-  dm.ADOCn1.exec(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
-  const QString chapter = dm.ADOCn1.scalar(QStringLiteral("select A10 from tab_answ limit 1 offset 5000")).toString();
-  dm.Cn1Query_tm.setSql(QStringLiteral("select * from tab_answ where A10=") + QuoteSqlText(chapter));
-  dm.Cn1Query_tm.open();
-  QVector<QuestionPick> picks;
-  for (dm.Cn1Query_tm.first(); !dm.Cn1Query_tm.eof(); dm.Cn1Query_tm.next()) {
-    QuestionPick p{dm.Cn1Query_tm.text(QStringLiteral("A1")), chapter, {}};
-    for (int k = 3; k <= 12; ++k) {
-      const QString point = dm.Cn1Query_tm.text(QStringLiteral("K%1").arg(k));
-      if (point.isEmpty()) break;
-      p.points << point;
-    }
-    picks << p;
+QVector<LeafRow> RowsOf(Dataset& set) {
+  QVector<LeafRow> rows;
+  for (set.first(); !set.eof(); set.next()) {
+    QStringList slots;
+    for (int k = 3; k <= 12; ++k) slots.append(set.text(QStringLiteral("k%1").arg(k)));
+    rows.append({set.text(QStringLiteral("a10")), PointsOf(slots)});
   }
-  return picks;
+  return rows;
 }
 
-void BM_RecordOneAnswer(benchmark::State& state) {
-  TDM1 dm(BenchProgramDir());
-  if (!dm.connected()) return state.SkipWithError("bank did not open");
-  const QVector<QuestionPick> picks = OpenPracticeSet(dm);
-  int i = 0;
-  for (auto _ : state) {
-    const int row = i++ % picks.size();
-    Dataset& set = dm.Cn1Query_tm;
-    set.setRecNo(row + 1);
-    const int result = (i % 3 == 0) ? 2 : 1;
-    set.edit();
-    set.setField(QStringLiteral("E1"), BankDateValue(AppClock::today()));
-    set.setField(QStringLiteral("E2"), result == 1 ? set.text(QStringLiteral("A2")) : QStringLiteral("Z"));
-    set.setField(QStringLiteral("E2_1"), set.field(QStringLiteral("E2")));
-    set.setField(QStringLiteral("E3"), set.integer(QStringLiteral("E3")) + 1);
-    set.setField(QStringLiteral("E4"), set.integer(QStringLiteral("E4")) - (result == 2 ? 1 : 0));
-    set.post();
-    dm.RecordDayAnswer(1, result, 1);
-    dm.RecordChapterAnswer(picks[row].chapter, 1, result);
-    dm.RecordPointAnswer(PointIdLists::FromPoints(picks[row].points), 1, result);
+// The statements a judged answer runs, on the bare engine and in one transaction.
+void RecordAnswerRaw(sqlite3* db, const LeafRow& row, qint64 rowId, bool wrong) {
+  const QString today = BankDateValue(AppClock::today()).toString();
+  raw::Exec(db, "begin");
+  raw::Exec(db, "update tab_answ set e4=e4-?, e3=e3+1, e2_1=?, e2=?, e1=? where rowid=?",
+            {int(wrong), wrong ? "B" : "A", wrong ? "B" : "A", today, rowId});
+  raw::Exec(db, "update tab_rz set A2=A2+1, A3=coalesce(A3,0)+? where A1=?", {int(wrong), today});
+  for (qsizetype n = row.chapter.size(); n >= 1; --n)
+    raw::Exec(db, "update tab_kmmc set D1=D1+1, D2=coalesce(D2,0)+? where C1=?", {int(wrong), row.chapter.left(n)});
+  const PointIdLists ids = PointIdLists::FromPoints(row.points);
+  const auto marks = [](const QStringList& list) { return QByteArray("?,").repeated(list.size()).chopped(1); };
+  const auto values = [](const QStringList& list) { return QVariantList(list.begin(), list.end()); };
+  for (const char* counter : {"q2", "q4"}) {
+    if (QByteArray(counter) == "q4" && !wrong) continue;
+    if (ids.points.isEmpty()) break;
+    raw::Exec(db, QByteArray("update tab_rule set ") + counter + "=" + counter + "+1 where ftid in (" + marks(ids.points) + ")",
+              values(ids.points));
+    raw::Exec(db, QByteArray("update tab_fgmc set ") + counter + "=" + counter + "+1 where id in (" +
+                      marks(ids.regulations) + ")",
+              values(ids.regulations));
+    raw::Exec(db, QByteArray("update tab_fgmc set ") + counter + "=" + counter + "+1 where id in (" + marks(ids.groups) +
+                      ")",
+              values(ids.groups));
   }
+  raw::Exec(db, "commit");
 }
-BENCHMARK(BM_RecordOneAnswer)->Unit(benchmark::kMicrosecond);
 
-// The same writes as prepared statements on the bare engine.
-void BM_RecordOneAnswerRaw(benchmark::State& state) {
-  TDM1 dm(BenchProgramDir());
-  if (!dm.connected()) return state.SkipWithError("bank did not open");
-  const QVector<QuestionPick> picks = OpenPracticeSet(dm);
-  dm.RecordDayAnswer(2, 1, 2);  // today's row exists, as after the first answer
-  sqlite3* db = dm.ADOCn1.handle();
-  auto prepare = [&](const char* sql) {
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-    return s;
-  };
-  sqlite3_stmt* question = prepare("update tab_answ set E1=?, E2=?, E2_1=?, E3=E3+1, E4=E4-? where A1=?");
-  sqlite3_stmt* day = prepare("update tab_rz set A2=A2+1, A3=coalesce(A3,0)+? where A1=?");
-  sqlite3_stmt* chapter = prepare("update tab_kmmc set D1=D1+1, D2=D2+? where C1=?");
-  sqlite3_stmt* rule = prepare("update tab_rule set q2=q2+1 where ftid in (?,?,?)");
-  sqlite3_stmt* fgmc = prepare("update tab_fgmc set q2=q2+1 where id in (?,?,?)");
-  const QByteArray today = AppClock::today().toString(Qt::ISODate).toUtf8();
-  auto run = [](sqlite3_stmt* s) {
-    sqlite3_step(s);
-    sqlite3_reset(s);
-  };
-  int i = 0;
-  for (auto _ : state) {
-    const QuestionPick& p = picks[i++ % picks.size()];
-    const int wrong = (i % 3 == 0) ? 1 : 0;
-    const QByteArray id = p.id.toUtf8(), code = p.chapter.toUtf8();
-    sqlite3_bind_text(question, 1, today.constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(question, 2, "A", -1, SQLITE_STATIC);
-    sqlite3_bind_text(question, 3, "A", -1, SQLITE_STATIC);
-    sqlite3_bind_int(question, 4, wrong);
-    sqlite3_bind_text(question, 5, id.constData(), -1, SQLITE_TRANSIENT);
-    run(question);
-    sqlite3_bind_int(day, 1, wrong);
-    sqlite3_bind_text(day, 2, today.constData(), -1, SQLITE_TRANSIENT);
-    run(day);
-    for (int n = code.size(); n >= 2; n -= 2) {
-      sqlite3_bind_int(chapter, 1, wrong);
-      sqlite3_bind_text(chapter, 2, code.left(n).constData(), -1, SQLITE_TRANSIENT);
-      run(chapter);
-    }
-    const int statements = 1 + wrong;  // q2, and q4 when wrong
-    for (int s = 0; s < statements; ++s) {
-      for (sqlite3_stmt* st : {rule, fgmc, fgmc}) {
-        for (int k = 0; k < 3; ++k) {
-          const QByteArray v = p.points.value(k).toUtf8();
-          sqlite3_bind_text(st, k + 1, v.constData(), -1, SQLITE_TRANSIENT);
-        }
-        run(st);
-      }
-    }
+void RecordOneAnswer(benchmark::State& state, Scale scale) {
+  auto dm = OpenBank(BenchProgramDir(scale));
+  const QString chapter = FullestChapter(*dm, 6);
+  Dataset& set = dm->Cn1Query_tm;
+  OpenPracticeQuestions(*dm, set, TFrmkmmc::SelectionStatement(TFrmkmmc::NewQuestions, chapter));
+  const QVector<LeafRow> rows = RowsOf(set);
+  const QVariantList rowIds =
+      raw::Exec(dm->ADOCn1.handle(), EngineSql(QStringLiteral("select rowid from tab_answ where ") +
+                                               PrefixRangeCondition(QStringLiteral("A10"), chapter)));
+  dm->RecordDayAnswer(2, 1, 2);  // today's row exists, as after the first answer
+  int answered = 0, rawAnswered = 0;
+  RunPaired(state, 15, 100,
+            {[] {}, [&] {
+               const int position = answered % set.recordCount() + 1;
+               RecordPracticeAnswer(*dm, set, position, (answered++ / set.recordCount()) % 2 ? "B" : "A");
+             }},
+            {[] {}, [&] {
+               const int i = rawAnswered++ % rows.size();
+               RecordAnswerRaw(dm->ADOCn1.handle(), rows[i], rowIds.value(i).toLongLong(), rawAnswered % 2);
+             }});
+}
+
+// Mock paper 2 (100 questions) drawn into a new table, archive row and all.
+QVariantList DrawGroupRaw(sqlite3* db, const DrawPlanGroup& group) {
+  const QVariantList candidates = raw::Exec(
+      db, EngineSql(QStringLiteral("select rowid from tab_answ where A13=? and ") +
+                    PrefixRangeCondition(QStringLiteral("A10"), group.subjectPrefix) + QStringLiteral(" and f1<>1 order by E3")),
+      {group.typeCode});
+  QVariantList picked = candidates;
+  for (int i = 0; i < std::min<int>(group.count, picked.size()); ++i)
+    picked.swapItemsAt(i, i + int(QRandomGenerator::global()->bounded(picked.size() - i)));
+  return picked.mid(0, std::min<int>(group.count, picked.size()));
+}
+
+const QString kRawPaper = QStringLiteral("tab_exam900000");
+
+void DrawPaperRaw(sqlite3* db) {
+  raw::Exec(db, "begin");
+  raw::ReadAll(db, "select A1, A3_1 from tab_cj order by A3_1 desc");
+  raw::Exec(db, "insert into tab_cj (A1, A3, A3_1, D1, PaperNo) values (?, ?, ?, ?, ?)",
+            {kRawPaper, QStringLiteral("试卷"), 900000, QStringLiteral("2026-12-12"), 2});
+  raw::Exec(db, EngineSql(PaperTableStatement(kRawPaper)));
+  raw::ReadAll(db, EngineSql(QStringLiteral("select 1 from tab_answ where ") + SubjectFilter(2) +
+                             QStringLiteral(" (f1 <> 1) limit 1")));
+  raw::ReadAll(db, "select rowid, * from tab_tx2");
+  for (const DrawPlanGroup& group : DrawPlan()) {
+    if (group.paperNo != 2) continue;
+    const QVariantList picked = DrawGroupRaw(db, group);
+    raw::Exec(db,
+              "insert into " + kRawPaper.toUtf8() +
+                  "(a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,E3,E4,JX,CSBS,F1) Select "
+                  "a.a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,e4,b.jx,a.csbs,a.f1 from "
+                  "tab_answ a,tab_exer b where a.a1=b.a1 and a.rowid in (" +
+                  QByteArray("?,").repeated(picked.size()).chopped(1) + ")",
+              picked);
   }
-  for (sqlite3_stmt* s : {question, day, chapter, rule, fgmc}) sqlite3_finalize(s);
-}
-BENCHMARK(BM_RecordOneAnswerRaw)->Unit(benchmark::kMicrosecond);
-
-void BM_RecordStudyTime(benchmark::State& state) {
-  TDM1 dm(BenchProgramDir());
-  if (!dm.connected()) return state.SkipWithError("bank did not open");
-  dm.RecordDayAnswer(2, 1, 2);
-  int i = 0;
-  for (auto _ : state) {
-    // Touch a few chapters so each pass has scores to rewrite, as after a session.
-    state.PauseTiming();
-    dm.ADOCn1.exec(QStringLiteral("update tab_kmmc set D1=D1+1 where bh % 97 = ?"), {i++ % 97});
-    dm.Cn1Table_kmmc.requery();
-    state.ResumeTiming();
-    dm.RecordStudyTime(QStringLiteral("0:00:01"));
-  }
-}
-BENCHMARK(BM_RecordStudyTime)->Unit(benchmark::kMillisecond);
-
-long ResidentKiB() {
-  QFile statm(QStringLiteral("/proc/self/statm"));
-  if (!statm.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> fields = statm.readAll().split(' ');
-  return fields.value(1).toLong() * 4;
+  raw::Exec(db, "commit");
 }
 
-// A practice run on a subject of about 10,000 questions: the start-of-run clear and
-// the set itself, as the practice screen opens it.
-void BM_OpenPracticeSet(benchmark::State& state) {
-  TDM1 dm(BenchProgramDir());
-  if (!dm.connected()) return state.SkipWithError("bank did not open");
-  AppState::practiceSql = TFrmkmmc::SelectionStatement(TFrmkmmc::Review, QStringLiteral("01")).replace(
-      QStringLiteral("(E2 <> '' and E2 is not null)"), QStringLiteral("(1=1)"));
-  long grown = 0;
-  for (auto _ : state) {
-    dm.Cn1Query_tm.close();
-    const long before = ResidentKiB();
-    dm.ADOCn1.exec(QStringLiteral("Update tab_answ set E2_1= '' where E2_1 is null or E2_1 <> ''"));
-    dm.Cn1Query_tm.setSql(AppState::practiceSql);
-    dm.Cn1Query_tm.open();
-    grown = std::max(grown, ResidentKiB() - before);
-  }
-  state.counters["questions"] = dm.Cn1Query_tm.recordCount();
-  state.counters["set_MiB"] = grown / 1024.0;
-}
-BENCHMARK(BM_OpenPracticeSet)->Unit(benchmark::kMillisecond);
-
-// Showing the next question: moving the set, reading the stem row and the shared stem.
-void BM_ShowNextQuestion(benchmark::State& state) {
-  TDM1 dm(BenchProgramDir());
-  if (!dm.connected()) return state.SkipWithError("bank did not open");
-  dm.Cn1Query_tm.setSql(TFrmkmmc::SelectionStatement(TFrmkmmc::Review, QStringLiteral("01"))
-                            .replace(QStringLiteral("(E2 <> '' and E2 is not null)"), QStringLiteral("(1=1)")));
-  dm.Cn1Query_tm.open();
-  RichTextView view;
-  int position = 0;
-  for (auto _ : state) {
-    position = position % dm.Cn1Query_tm.recordCount() + 1;
-    dm.Cn1Query_tm.setRecNo(position);
-    dm.cn1query_nr.setSql(QStringLiteral("select * from tab_exer where a1 =") +
-                          QuoteSqlText(dm.Cn1Query_tm.text(QStringLiteral("a1"))));
-    dm.cn1query_nr.open();
-    view.setStoredText(dm.cn1query_nr.field(QStringLiteral("A15")).toByteArray());
-  }
-}
-BENCHMARK(BM_ShowNextQuestion)->Unit(benchmark::kMillisecond);
-
-// Mock paper 2 (100 questions): drawing into a new table, opening it, grading it.
-struct DrawnPaper {
-  QString table;
-};
-
-DrawnPaper DrawPaperTwo(TDM1& dm) {
+void DrawPaperTwo(benchmark::State& state, Scale scale) {
+  auto dm = OpenBank(BenchProgramDir(scale));
   AppState::currentPaperNo = 2;
-  const PaperNumbering paper = AppendArchiveRow(dm, 2, QDate(2026, 12, 12));
-  CreatePaperTable(dm, paper);
-  DrawPaper(dm, 2, paper.tableName);
-  return {paper.tableName};
+  sqlite3* db = dm->ADOCn1.handle();
+  PaperNumbering drawn;
+  RunPaired(state, 15, 1,
+            {[] {}, [&] { drawn = StartNewPaper(*dm, 2, QDate(2026, 12, 12)); },
+             [&] { DropPaper(*dm, drawn.tableName); }},
+            {[] {}, [&] { DrawPaperRaw(db); },
+             [&] {
+               raw::Exec(db, "drop table " + kRawPaper.toUtf8());
+               raw::Exec(db, "delete from tab_cj where A1=?", {kRawPaper});
+             }});
+  const qint64 before = LiveHeapBytes();
+  drawn = StartNewPaper(*dm, 2, QDate(2026, 12, 12));
+  state.counters["questions"] = dm->ADOCn1.scalar(QStringLiteral("select count(*) from ") + drawn.tableName).toInt();
+  state.counters["held_MiB"] = double(LiveHeapBytes() - before) / (1 << 20);
+  DropPaper(*dm, drawn.tableName);
 }
 
-void BM_DrawPaper(benchmark::State& state) {
-  TDM1 dm(BenchProgramDir());
-  if (!dm.connected()) return state.SkipWithError("bank did not open");
-  int drawn = 0;
-  for (auto _ : state) {
-    const DrawnPaper paper = DrawPaperTwo(dm);
-    state.PauseTiming();
-    drawn = dm.ADOCn1.scalar(QStringLiteral("select count(*) from ") + paper.table).toInt();
-    DropPaper(dm, paper.table);
-    state.ResumeTiming();
-  }
-  state.counters["questions"] = drawn;
+void GradePaper(benchmark::State& state, Scale scale) {
+  auto dm = OpenBank(BenchProgramDir(scale));
+  AppState::currentPaperNo = 2;
+  const PaperNumbering paper = StartNewPaper(*dm, 2, QDate(2026, 12, 12));
+  const QByteArray statement = EngineSql(
+      QStringLiteral("select sum(tab_tx2.B3) from %1,tab_tx2 where %1.A13 = tab_tx2.A1 and %1.A2 = %1.E2_1")
+          .arg(paper.tableName));
+  RunPaired(state, 9, 20, {[] {}, [&] { benchmark::DoNotOptimize(GradeScore(*dm, paper.tableName, 2)); }},
+            {[] {}, [&] { raw::ReadAll(dm->ADOCn1.handle(), statement); }});
+  DropPaper(*dm, paper.tableName);
 }
-BENCHMARK(BM_DrawPaper)->Unit(benchmark::kMillisecond);
 
-void BM_OpenAndGradePaper(benchmark::State& state) {
-  TDM1 dm(BenchProgramDir());
-  if (!dm.connected()) return state.SkipWithError("bank did not open");
-  const DrawnPaper paper = DrawPaperTwo(dm);
-  const bool grading = state.range(0) == 1;
-  for (auto _ : state) {
-    if (grading) benchmark::DoNotOptimize(GradeScore(dm, paper.table, 2));
-    else OpenPaperTable(dm, paper.table, true);
-  }
-  DropPaper(dm, paper.table);
+// The next question: the set moves, the stem row is read and shown.
+void ShowNextQuestion(benchmark::State& state, Scale scale) {
+  auto dm = OpenBank(BenchProgramDir(scale));
+  Dataset& set = dm->Cn1Query_tm;
+  OpenPracticeQuestions(*dm, set, TFrmkmmc::SelectionStatement(TFrmkmmc::NewQuestions, FullestChapter(*dm, 4)));
+  RichTextView view;
+  int position = 0, rawPosition = 0;
+  RunPaired(state, 9, 50,
+            {[] {}, [&] {
+               set.setRecNo(position++ % set.recordCount() + 1);
+               dm->cn1query_nr.setSql(QStringLiteral("select * from tab_exer where a1 =") +
+                                      QuoteSqlText(set.text(QStringLiteral("a1"))));
+               dm->cn1query_nr.open();
+               view.setStoredText(dm->cn1query_nr.field(QStringLiteral("A15")).toByteArray());
+             }},
+            {[] {}, [&] {
+               const QString id = set.fieldAt(rawPosition++ % set.recordCount(), set.columnOf(QStringLiteral("a1"))).toString();
+               raw::ReadAll(dm->ADOCn1.handle(), "select * from tab_exer where a1 ='" + id.toUtf8() + "'");
+             }});
 }
-BENCHMARK(BM_OpenAndGradePaper)->Arg(0)->Arg(1)->ArgNames({"grade"})->Unit(benchmark::kMillisecond);
+
+// Closing a study session: the day's time, then each chapter's score where it changed.
+void RecordStudyTime(benchmark::State& state, Scale scale) {
+  auto dm = OpenBank(BenchProgramDir(scale));
+  dm->RecordDayAnswer(2, 1, 2);
+  sqlite3* db = dm->ADOCn1.handle();
+  const QString today = BankDateValue(AppClock::today()).toString();
+  RunPaired(state, 9, 5, {[] {}, [&] { dm->RecordStudyTime(QStringLiteral("0:00:01")); }},
+            {[] {}, [&] {
+               raw::Exec(db, "begin");
+               raw::Exec(db, "update tab_rz set A4=?, D1=? where A1=?", {QStringLiteral("100.00"), QStringLiteral("00:00:01"), today});
+               raw::ReadAll(db, "select rowid, * from tab_kmmc");
+               raw::Exec(db, "commit");
+             }});
+}
+
+// A 50,000-question upgrade merged into a copy of the bank.
+void MergeUpgrade(benchmark::State& state, Scale scale) {
+  const QString upgrade = BenchUpgradeFile();
+  std::unique_ptr<TDM1> dm;
+  ScriptedResponder answers([](const ModalResponder::Question&) { return QVariant(); });
+  Database rawBank;
+  QStringList statements;
+  {
+    auto columnsOf = OpenBank(BenchProgramDir(scale));
+    for (const QString& table : UpgradeTableNames()) {
+      const QString columns = columnsOf->ADOCn1.columnNames(table).join(QLatin1Char(','));
+      statements << QStringLiteral("insert into main.%1 (%2) select %2 from upgrade_file.%1").arg(table, columns);
+    }
+    statements.last() += QStringLiteral(" where id not in (select id from main.tab_fgmc)");
+  }
+  RunPaired(state, 3, 1,
+            {[&] { dm = OpenBank(CopyOfBench(scale, QStringLiteral("merge"))); },
+             [&] {
+               if (ImportUpgradeFile(*dm, upgrade) != UpgradeOutcome::Done) throw std::runtime_error("merge failed");
+             },
+             [&] { dm.reset(); }},
+            {[&] { rawBank.open(CopyOfBench(scale, QStringLiteral("merge-raw")) + BankRelativePath(), BankKey()); },
+             [&] {
+               sqlite3* db = rawBank.handle();
+               raw::Exec(db, "pragma main.cache_size = -262144");
+               raw::Exec(db, "attach database ? as upgrade_file key ''", {upgrade});
+               raw::Exec(db, "begin");
+               for (const QString& statement : statements) raw::Exec(db, statement.toUtf8());
+               raw::Exec(db, "insert into tab_sj(sjbs,cpbs) values('SYN-UP','QV-SYN')");
+               raw::Exec(db, "commit");
+               raw::Exec(db, "detach database upgrade_file");
+               raw::Exec(db, "pragma main.cache_size = -2000");
+             },
+             [&] { rawBank.close(); }});
+}
+
+void Register(const char* name, void (*row)(benchmark::State&, Scale), const QList<Scale>& scales) {
+  for (Scale scale : scales) {
+    benchmark::RegisterBenchmark((QByteArray(name) + '/' + ScaleName(scale).toUtf8()).constData(), row, scale)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
+void RegisterOpenSet(const char* name, int codeLength, const QList<Scale>& scales) {
+  for (Scale scale : scales) {
+    benchmark::RegisterBenchmark((QByteArray(name) + '/' + ScaleName(scale).toUtf8()).constData(), OpenSet, scale,
+                                 codeLength)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  BenchProgramDir();
+  const QList<Scale> all = {Scale::Demo, Scale::K100, Scale::K300};
+  Register("DrawPaper2", DrawPaperTwo, all);
+  RegisterOpenSet("OpenSubjectSet", 2, all);
+  RegisterOpenSet("OpenSectionSet", 4, all);
+  RegisterOpenSet("OpenChapterSet", 6, all);
+  Register("RecordOneAnswer", RecordOneAnswer, all);
+  Register("GradePaper2", GradePaper, all);
+  Register("ShowNextQuestion", ShowNextQuestion, all);
+  Register("RecordStudyTime", RecordStudyTime, all);
+  Register("MergeUpgrade50k", MergeUpgrade, {Scale::K100, Scale::K300});
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -23,18 +23,16 @@ void WriteAnswer(Dataset& row, const QString& answer) {
 }  // namespace
 
 void UpdateBankRow(TDM1& dm, const QString& questionId, const QString& answer) {
-  Dataset& bank = dm.Cn1Query_tm;
-  if (!bank.active()) return;
-  const bool wasFiltered = bank.filtered();
-  bank.setFiltered(false);
-  if (bank.locate(QStringLiteral("A1"), questionId)) {
-    const bool first = bank.text(QStringLiteral("E2")).isEmpty();
-    const bool right = answer == bank.text(QStringLiteral("A2"));
-    bank.setField(QStringLiteral("E4"), NextErrorScore(int(bank.integer(QStringLiteral("E4"))), first, right));
-    bank.setField(QStringLiteral("E3"), bank.integer(QStringLiteral("E3")) + 1);
-    WriteAnswer(bank, answer);
-  }
-  bank.setFiltered(wasFiltered);
+  // Voided questions keep their row as it is.
+  const QueryResult rows =
+      dm.ADOCn1.select(QStringLiteral("select E2, A2, E4 from tab_answ where A1=? and f1<>1"), {questionId});
+  if (rows.rows.isEmpty()) return;
+  const QVariantList& row = rows.rows.first();
+  const bool first = row.at(0).toString().isEmpty();
+  const bool right = answer == row.at(1).toString();
+  dm.ADOCn1.exec(QStringLiteral("update tab_answ set E4=?, E3=coalesce(E3,0)+1, E2_1=?, E2=?, E1=? where A1=?"),
+                 {NextErrorScore(row.at(2).toInt(), first, right), answer, answer, BankDateValue(AppClock::today()),
+                  questionId});
 }
 
 bool RecordPaperAnswer(TDM1& dm, Dataset& paper, const QString& answer) {
@@ -44,7 +42,7 @@ bool RecordPaperAnswer(TDM1& dm, Dataset& paper, const QString& answer) {
     return false;
   }
   // The paper row, the bank row, the day log and every counter: all or nothing.
-  DatasetTransaction write(dm.ADOCn1, {&paper, &dm.Cn1Query_tm, &dm.Cn1Table_rz, &dm.Cn1Table_kmmc});
+  DatasetTransaction write(dm.ADOCn1, {&paper, &dm.Cn1Table_rz, &dm.Cn1Table_kmmc});
   if (answer != paper.text(QStringLiteral("E2_1"))) {
     const AnswerFlags flags = FlagsOf(BankDate(paper.field(QStringLiteral("E1"))), paper.text(QStringLiteral("E2")),
                                       paper.text(QStringLiteral("A2")), answer, AppClock::today());

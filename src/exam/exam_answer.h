@@ -11,6 +11,6 @@ class TDM1;
 // answer was given.
 bool RecordPaperAnswer(TDM1& dm, Dataset& paper, const QString& answer);
 
-// The bank row of an answered question (through the draw's candidate set): error
+// The bank row of an answered question, unless it was voided since: error
 // score and count by the practice rules, then the answer and today's date.
 void UpdateBankRow(TDM1& dm, const QString& questionId, const QString& answer);

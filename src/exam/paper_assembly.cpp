@@ -164,58 +164,59 @@ QRandomGenerator& DrawRandom() {
 
 }  // namespace
 
-QString DrawGroup(TDM1& dm, int typeCode, int count, const QString& subjectPrefix) {
-  Dataset& candidates = dm.Cn1Query_tm;
-  candidates.setFilter(QStringLiteral("A13=%1 and a10 like %2 and f1<>1")
-                           .arg(typeCode)
-                           .arg(QuoteSqlText(subjectPrefix + QLatin1Char('*'))));
-  candidates.setFiltered(true);
-  const int k = candidates.recordCount();
-  // Positions 1 … k in candidate order; a group with too few candidates takes them all.
+QVector<qint64> DrawGroup(TDM1& dm, int typeCode, int count, const QString& subjectPrefix) {
+  // The group's candidates in the order the draw has always used (fewest answers
+  // first); only their row ids are read.
+  const QueryResult candidates =
+      dm.ADOCn1.select(QStringLiteral("select rowid from tab_answ where A13=? and ") +
+                           PrefixRangeCondition(QStringLiteral("A10"), subjectPrefix) +
+                           QStringLiteral(" and f1<>1 order by E3"),
+                       {typeCode});
+  const int k = int(candidates.rows.size());
+  // A group with too few candidates takes them all.
   QVector<int> positions(k);
-  std::iota(positions.begin(), positions.end(), 1);
+  std::iota(positions.begin(), positions.end(), 0);
   const int drawn = std::min(count, k);
   for (int i = 0; i < drawn; ++i) std::swap(positions[i], positions[i + int(DrawRandom().bounded(k - i))]);
-  QStringList picked;
-  for (int i = 0; i < drawn; ++i) {
-    candidates.setRecNo(positions[i]);
-    picked.prepend(QStringLiteral("a.A1=") + QuoteSqlText(candidates.text(QStringLiteral("A1"))));
-  }
-  return picked.isEmpty() ? QString() : QLatin1Char(' ') + picked.join(QStringLiteral(" or "));
+  QVector<qint64> picked;
+  picked.reserve(drawn);
+  for (int i = 0; i < drawn; ++i) picked.append(candidates.rows[positions[i]].first().toLongLong());
+  return picked;
 }
 
-void CopyDrawnQuestions(TDM1& dm, const QString& tableName, const QString& condition) {
-  if (condition.isEmpty()) return;
+int CopyDrawnQuestions(TDM1& dm, const QString& tableName, const QVector<qint64>& rowIds) {
+  if (rowIds.isEmpty()) return 0;
   RequirePaperTableName(tableName);
+  SqlArgs args;
+  for (qint64 id : rowIds) args.positional.append(id);
   dm.ADOCn1.exec(QStringLiteral("insert into ") + tableName +
-                 QStringLiteral("(a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,E3,E4,JX,CSBS,F1) "
-                                "Select a.a1 as a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,"
-                                "e4,b.jx as jx,a.csbs as csbs,a.f1 as f1  from tab_answ a,tab_exer b where a.a1=b.a1 "
-                                "and (") +
-                 condition + QLatin1Char(')'));
+                     QStringLiteral("(a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,E3,E4,JX,CSBS,"
+                                    "F1) Select a.a1 as a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,"
+                                    "e2_1,e3,e4,b.jx as jx,a.csbs as csbs,a.f1 as f1  from tab_answ a,tab_exer b where "
+                                    "a.a1=b.a1 and a.rowid in (") +
+                     QStringLiteral("?,").repeated(rowIds.size()).chopped(1) + QLatin1Char(')'),
+                 args);
+  return dm.ADOCn1.changes();
 }
 
 int DrawType(TDM1& dm, int paperNo, const QString& tableName, int typeCode) {
   int copied = 0;
   for (const DrawPlanGroup& group : DrawPlan()) {
     if (group.paperNo != paperNo || group.typeCode != typeCode) continue;
-    const QString condition = DrawGroup(dm, typeCode, group.count, group.subjectPrefix);
-    CopyDrawnQuestions(dm, tableName, condition);
-    copied += dm.ADOCn1.changes() * (condition.isEmpty() ? 0 : 1);
+    copied += CopyDrawnQuestions(dm, tableName, DrawGroup(dm, typeCode, group.count, group.subjectPrefix));
   }
   return copied;
 }
 
 void DrawPaper(TDM1& dm, int paperNo, const QString& tableName) {
-  Dataset& candidates = dm.Cn1Query_tm;
-  candidates.setFiltered(false);
-  candidates.setFilter({});
   const QString filter = SubjectFilter(paperNo);
   if (filter.isEmpty()) return;
-  candidates.setSql(QStringLiteral("select * from tab_answ where ") + filter + QStringLiteral(" (f1 <> 1) order by E3"));
-  candidates.open();
-  if (candidates.isEmpty()) throw PaperError(QStringLiteral("没有发现题目！"));
   try {
+    const bool anyCandidate = dm.ADOCn1
+                                  .select(QStringLiteral("select 1 from tab_answ where ") + filter +
+                                          QStringLiteral(" (f1 <> 1) limit 1"))
+                                  .rows.size() > 0;
+    if (!anyCandidate) throw PaperError(QStringLiteral("没有发现题目！"));
     dm.OpenTypeTable(AppState::currentPaperNo);
     auto types = dm.Cn1Table_tx.clone();
     Transaction transaction(dm.ADOCn1);
@@ -226,8 +227,6 @@ void DrawPaper(TDM1& dm, int paperNo, const QString& tableName) {
   } catch (const SqlError&) {
     throw PaperError(QStringLiteral("提取数据时发生错误！"));
   }
-  candidates.setFiltered(false);
-  candidates.setFilter({});
 }
 
 void OpenPaperTable(TDM1& dm, const QString& tableName, bool newPaper) {

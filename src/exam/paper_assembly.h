@@ -4,6 +4,7 @@
 #include <QMap>
 #include <functional>
 #include <QString>
+#include <QVector>
 #include <stdexcept>
 
 class TDM1;
@@ -59,10 +60,11 @@ int TotalPointsOf(TDM1& dm, int paperNo);
 
 // Draws every group of the plan for a type; returns the questions copied.
 int DrawType(TDM1& dm, int paperNo, const QString& tableName, int typeCode);
-// The condition naming the questions drawn for one group (empty when none); the
-// candidate set must be open.
-QString DrawGroup(TDM1& dm, int typeCode, int count, const QString& subjectPrefix);
-void CopyDrawnQuestions(TDM1& dm, const QString& tableName, const QString& condition);
+// Row ids of tab_answ drawn at random for one group: count questions of the type from
+// the subject, not voided; all of them when there are fewer.
+QVector<qint64> DrawGroup(TDM1& dm, int typeCode, int count, const QString& subjectPrefix);
+// Copies the drawn questions, with their analyses, into the paper; returns how many.
+int CopyDrawnQuestions(TDM1& dm, const QString& tableName, const QVector<qint64>& rowIds);
 // Draws paper n into its table: candidates, then each type with B2 > 0. Throws
 // PaperError with "没有发现题目！" or "提取数据时发生错误！".
 void DrawPaper(TDM1& dm, int paperNo, const QString& tableName);

@@ -188,30 +188,19 @@ void TFrmkmmc::showTotals() {
 }
 
 QString TFrmkmmc::SelectionStatement(Mode mode, const QString& code) {
-  const QString n = QString::number(code.size());
-  const QString q = QuoteSqlText(code);
-  static const QString s1 = QStringLiteral(
-      "select a1 ,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,e4,f1,xx,csbs,ecount from tab_answ "
-      "where (left(A10,");
-  static const QString s2 = QStringLiteral(
-      "select a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,e4,f1,xx,csbs,ecount from tab_answ  "
-      "where (left(A10,");
-  static const QString s3 = QStringLiteral(
+  // The chapter as a range of codes, so the set costs what the chapter holds.
+  const QString chapter = QStringLiteral(
       "select a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,e4,f1,xx,csbs,ecount from tab_answ "
-      "where (left(A10,");
+      "where ") + PrefixRangeCondition(QStringLiteral("A10"), code);
   switch (mode) {
     case NewQuestions:
-      return s1 + n + QStringLiteral(") = ") + q + QStringLiteral(") and (E2 = '' or E2 is null) ") +
-             QStringLiteral(" and (f1<>1) ") + QStringLiteral(" order by a13,a10,xx,a1");
+      return chapter + QStringLiteral(" and (E2 = '' or E2 is null) and (f1<>1) order by a13,a10,xx,a1");
     case WrongQuestions:
-      return s2 + n + QStringLiteral(") = ") + q + QStringLiteral(") and (E4 < 0) ") + QStringLiteral(" and (f1<>1)") +
-             QStringLiteral(" order by a13,e3,e4,e1,xx,a1");
+      return chapter + QStringLiteral(" and (E4 < 0) and (f1<>1) order by a13,e3,e4,e1,xx,a1");
     case Review:
-      return s3 + n + QStringLiteral(") = ") + q + QStringLiteral(") and (E2 <> '' and E2 is not null) ") +
-             QStringLiteral("order by a13,e3,e4,e1,xx,a1");
+      return chapter + QStringLiteral(" and (E2 <> '' and E2 is not null) order by a13,e3,e4,e1,xx,a1");
     case DoubleClick:
-      return s1 + n + QStringLiteral(") = ") + q + QStringLiteral(") and (E2 = '' or E2 is null) ") +
-             QStringLiteral(" and (f1<>1) ") + QStringLiteral(" order by a13,a10,xx");
+      return chapter + QStringLiteral(" and (E2 = '' or E2 is null) and (f1<>1) order by a13,a10,xx");
   }
   return {};
 }

@@ -89,6 +89,17 @@ QStringList PointSlotsOf(const Dataset& set) {
 
 }  // namespace
 
+bool OpenPracticeQuestions(TDM1& dm, Dataset& set, const QString& statement) {
+  set.setFiltered(false);
+  set.setFilter({});
+  // Only rows holding an answer are written (an index holds just those), so the
+  // clear costs what it clears, not the bank.
+  dm.ADOCn1.exec(QStringLiteral("Update tab_answ set E2_1= '' where E2_1 is null or E2_1 <> ''"));
+  set.setSql(statement);
+  set.open();
+  return !set.isEmpty();
+}
+
 JudgeResult RecordPracticeAnswer(TDM1& dm, Dataset& set, int position, const QString& answer) {
   if (position <= 0) return JudgeResult::NoQuestion;
   set.setRecNo(position);

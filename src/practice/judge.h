@@ -41,6 +41,10 @@ int NextErrorScore(int errorScore, bool firstAnswer, bool right);
 // Knowledge points of a question: k3 … k12 up to the first empty slot.
 QStringList PointsOf(const QStringList& slots);
 
+// Starts a practice run: clears the answers the last run left on the page (e2_1) and
+// opens the statement's questions on the set. False when the set is empty.
+bool OpenPracticeQuestions(TDM1& dm, Dataset& set, const QString& statement);
+
 enum class JudgeResult { NoQuestion, NoAnswer, Unchanged, Recorded };
 
 // Records an answer to the question at a position of the set: the question row

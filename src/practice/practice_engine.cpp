@@ -258,14 +258,7 @@ void PracticeEngine::openQuestionEditor() {
 void PracticeEngine::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 
 bool PracticeEngine::OpenPracticeSet() {
-  Dataset& set = questions();
-  set.setFiltered(false);
-  set.setFilter({});
-  // Only rows holding an answer are written: the same outcome without rewriting the bank.
-  dm_.ADOCn1.exec(QStringLiteral("Update tab_answ set E2_1= '' where E2_1 is null or E2_1 <> ''"));
-  set.setSql(AppState::practiceSql);
-  set.open();
-  if (set.isEmpty()) return false;
+  if (!OpenPracticeQuestions(dm_, questions(), AppState::practiceSql)) return false;
   typeUp_ = ProgramPicture(QStringLiteral("orvotxup.bmp"));
   typeDown_ = ProgramPicture(QStringLiteral("orvotxdw.bmp"));
   RequirePictures({&typeUp_, &typeDown_});

@@ -98,7 +98,10 @@ void TDM1::DataModuleCreate(const QString& programDirectory) {
                                           QStringLiteral("tab_rz"),   QStringLiteral("tab_cj"),
                                           QStringLiteral("tab_tx1")};
   connected_ = ADOCn1.open(AppState::programDir + BankRelativePath(), BankKey(), &connectionError_, kBankTables);
-  if (connected_) AddLaterColumns(ADOCn1);
+  if (connected_) {
+    AddLaterColumns(ADOCn1);
+    AddLaterIndexes(ADOCn1);
+  }
 }
 
 void TDM1::OpenTypeTable(int paperNo) {

@@ -35,11 +35,15 @@ const char* const kUpgradeTable = "create table tab_sj (sjbs TEXT(50), cpbs TEXT
 const char* const kVoidedTable = "create table tab_zf (A1 TEXT(20) NOT NULL UNIQUE, E2 TEXT(100))";
 
 const char* const kIndexes[] = {
-    "create index ix_answ_a10 on tab_answ (A10)",
-    "create index ix_fgmc_id on tab_fgmc (id)",
-    "create index ix_fgmc_bh on tab_fgmc (bh)",
-    "create index ix_rule_id on tab_rule (id)",
-    "create index ix_kmmc_bh on tab_kmmc (bh)",
+    "create index if not exists ix_answ_a10 on tab_answ (A10)",
+    // Draw groups (one type within one subject), read from the index alone.
+    "create index if not exists ix_answ_draw on tab_answ (A13, A10, F1, E3)",
+    // Only the answers a practice run has yet to clear, so clearing costs what it clears.
+    "create index if not exists ix_answ_e2_1_pending on tab_answ (E2_1) where E2_1 is null or E2_1 <> ''",
+    "create index if not exists ix_fgmc_id on tab_fgmc (id)",
+    "create index if not exists ix_fgmc_bh on tab_fgmc (bh)",
+    "create index if not exists ix_rule_id on tab_rule (id)",
+    "create index if not exists ix_kmmc_bh on tab_kmmc (bh)",
 };
 
 }  // namespace
@@ -59,6 +63,13 @@ void AddLaterColumns(Database& db) {
     db.exec(QStringLiteral("alter table tab_cj add column PaperNo INTEGER"));
   if (db.tableExists(QStringLiteral("tab_answ")) && !db.tableExists(QStringLiteral("tab_zf")))
     db.exec(QString::fromLatin1(kVoidedTable));
+}
+
+void AddLaterIndexes(Database& db) {
+  if (!db.tableExists(QStringLiteral("tab_answ"))) return;
+  Transaction transaction(db);
+  for (const char* statement : kIndexes) db.exec(QString::fromLatin1(statement));
+  transaction.commit();
 }
 
 void CreateBankSchema(Database& db, bool upgradeOnly) {

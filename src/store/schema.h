@@ -16,6 +16,8 @@ void CreateBankSchema(Database& db, bool upgradeOnly = false);
 // Adds what banks made by earlier versions lack: the paper number of an archived paper
 // (tab_cj PaperNo) and the answers of voided questions (tab_zf).
 void AddLaterColumns(Database& db);
+// Adds the indexes a bank made by an earlier version lacks (a one-time cost).
+void AddLaterIndexes(Database& db);
 
 // Name of the question-type table of a paper number: "tab_tx" + n.
 QString TypeTableName(int paperNo);

@@ -347,6 +347,46 @@ QString QuoteSqlText(const QString& value) {
   return QLatin1Char('\'') + escaped + QLatin1Char('\'');
 }
 
+CacheSizeScope::CacheSizeScope(Database& db, int kibibytes)
+    : db_(db), previous_(db.scalar(QStringLiteral("pragma main.cache_size"))) {
+  db_.exec(QStringLiteral("pragma main.cache_size = %1").arg(-qint64(kibibytes)));
+}
+
+CacheSizeScope::~CacheSizeScope() {
+  try {
+    db_.exec(QStringLiteral("pragma main.cache_size = %1").arg(previous_.toLongLong()));
+  } catch (const SqlError&) {
+    // A smaller cache is only a saving; the bank is as the step left it.
+  }
+}
+
+namespace {
+
+// The least text greater than every text starting with prefix; empty when none is.
+QString PrefixUpperBound(QString prefix) {
+  while (!prefix.isEmpty() && prefix.back().unicode() == 0xFFFF) prefix.chop(1);
+  if (!prefix.isEmpty()) prefix.back() = QChar(char16_t(prefix.back().unicode() + 1));
+  return prefix;
+}
+
+// The column compares without letter case by folding A-Z to a-z, so the bounds do too.
+QString FoldAsciiCase(QString text) {
+  for (QChar& c : text)
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(char16_t(c.unicode() + 32));
+  return text;
+}
+
+}  // namespace
+
+QString PrefixRangeCondition(const QString& column, const QString& prefix) {
+  const QString lower = FoldAsciiCase(prefix);
+  const QString upper = PrefixUpperBound(lower);
+  const QString name = QuoteSqlIdentifier(column);
+  if (lower.isEmpty()) return QStringLiteral("(1=1)");
+  if (upper.isEmpty()) return QStringLiteral("(%1 >= %2)").arg(name, QuoteSqlText(lower));
+  return QStringLiteral("(%1 >= %2 and %1 < %3)").arg(name, QuoteSqlText(lower), QuoteSqlText(upper));
+}
+
 QString SqlInList(const QStringList& values) {
   QStringList quoted;
   quoted.reserve(values.size());

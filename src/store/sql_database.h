@@ -116,6 +116,20 @@ class Database {
   QHash<QString, QString> attachedSchemaByPath_;
 };
 
+// A larger page cache for one bulk step (a merge), given back afterwards: the engine
+// then frees the pages the step held.
+class CacheSizeScope {
+ public:
+  CacheSizeScope(Database& db, int kibibytes);
+  ~CacheSizeScope();
+  CacheSizeScope(const CacheSizeScope&) = delete;
+  CacheSizeScope& operator=(const CacheSizeScope&) = delete;
+
+ private:
+  Database& db_;
+  QVariant previous_;
+};
+
 // Transaction that rolls back unless committed. Inside another one it joins it: the
 // outer transaction commits or rolls back the whole.
 class Transaction {
@@ -138,3 +152,7 @@ QString QuoteSqlText(const QString& value);
 QString SqlInList(const QStringList& values);
 // A table or column name written into statement text.
 QString QuoteSqlIdentifier(const QString& name);
+// "(column >= 'prefix' and column < 'next')": the text column's values that start
+// with prefix, in letter-case-blind comparison, as a range an index on the column
+// serves (left() and like cannot use one). An empty prefix matches every value.
+QString PrefixRangeCondition(const QString& column, const QString& prefix);

@@ -15,6 +15,9 @@ struct UpgradeIdentity {
   QString cpbs;
 };
 
+// Page cache of the bank while a merge runs.
+constexpr int kMergeCacheKiB = 256 * 1024;
+
 // Schema name under which the bank connection reads the upgrade file during a merge.
 const QString kUpgradeSchema = QStringLiteral("upgrade_file");
 
@@ -85,6 +88,9 @@ void MergeRows(TDM1& dm, const UpgradeIdentity& identity) {
 // Attached outside the transaction (the engine refuses it inside) and detached after
 // it, whatever happened.
 bool MergeUpgrade(TDM1& dm, const QString& path, const UpgradeIdentity& identity) {
+  // Every new row lands in the tables' indexes; with the default 2 MB cache the same
+  // index pages are read, decrypted and written again and again.
+  const CacheSizeScope bigCache(dm.ADOCn1, kMergeCacheKiB);
   try {
     dm.ADOCn1.attach(path, kUpgradeSchema, {});
   } catch (const SqlError&) {

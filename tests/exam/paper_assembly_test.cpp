@@ -151,3 +151,24 @@ TEST_F(PaperAssemblyTest, HalfMadePapersOfAnInterruptedRunAreTidiedAway) {
   EXPECT_EQ(count(QStringLiteral("select count(*) from tab_cj")), 2);
   EXPECT_EQ(count(QStringLiteral("select count(*) from tab_cj where A1=?"), {whole}), 1);
 }
+
+// Each group draws from its own type and subject only, as many as it asks or as the
+// subject holds, and the draw keeps no set of candidates open.
+TEST_F(PaperAssemblyTest, EveryGroupDrawsFromItsOwnTypeAndSubject) {
+  for (int paperNo = 2; paperNo <= 5; ++paperNo) {
+    const QString table = drawPaper(paperNo);
+    int planned = 0;
+    for (const DrawPlanGroup& g : DrawPlan()) {
+      if (g.paperNo != paperNo) continue;
+      const QString subject = QStringLiteral(" where A13=? and substr(A10,1,?)=?");
+      const int available = count(QStringLiteral("select count(*) from tab_answ") + subject + QStringLiteral(" and F1<>1"),
+                                  {g.typeCode, g.subjectPrefix.size(), g.subjectPrefix});
+      const int drawn = count(QStringLiteral("select count(*) from ") + table + subject,
+                              {g.typeCode, g.subjectPrefix.size(), g.subjectPrefix});
+      EXPECT_EQ(drawn, std::min(g.count, available)) << paperNo << " " << g.typeCode << " " << qPrintable(g.subjectPrefix);
+      planned += drawn;
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ") + table), planned) << paperNo;
+    EXPECT_FALSE(dm->Cn1Query_tm.active());
+  }
+}

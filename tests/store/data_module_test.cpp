@@ -183,6 +183,34 @@ TEST_F(DataModuleTest, TypeTableFollowsThePaperNumber) {
   EXPECT_EQ(dm->Cn1Table_tx.recordCount(), 0);
 }
 
+// The statements that run on every practice start and every draw group read an index,
+// never the whole question table; a bank made before those indexes gains them on opening.
+TEST_F(DataModuleTest, PracticeClearAndDrawGroupsReadAnIndex) {
+  const auto plan = [&](const QString& statement) {
+    QStringList steps;
+    for (const QVariantList& row : dm->ADOCn1.select(QStringLiteral("explain query plan ") + statement).rows)
+      steps << row.last().toString();
+    return steps.join(QLatin1Char('|'));
+  };
+  const auto check = [&] {
+    EXPECT_TRUE(plan(QStringLiteral("update tab_answ set E2_1= '' where E2_1 is null or E2_1 <> ''"))
+                    .contains(QStringLiteral("ix_answ_e2_1_pending")));
+    EXPECT_TRUE(plan(QStringLiteral("select rowid from tab_answ where A13=11 and ") +
+                     PrefixRangeCondition(QStringLiteral("A10"), QStringLiteral("01")) +
+                     QStringLiteral(" and f1<>1 order by E3"))
+                    .contains(QStringLiteral("COVERING INDEX ix_answ_draw")));
+    EXPECT_TRUE(plan(QStringLiteral("select a1 from tab_answ where ") +
+                     PrefixRangeCondition(QStringLiteral("A10"), QStringLiteral("0102")))
+                    .contains(QStringLiteral("INDEX ix_answ_a10")));
+  };
+  check();
+  for (const char* index : {"ix_answ_e2_1_pending", "ix_answ_draw", "ix_answ_a10"})
+    dm->ADOCn1.exec(QStringLiteral("drop index ") + QString::fromLatin1(index));
+  dm.reset();
+  dm = bank.open();
+  check();
+}
+
 TEST(DataModuleConnection, RefusesBadFilesWithoutTouchingThem) {
   FixtureBank bank;
   const QByteArray before = FileHash(bank.bankPath());

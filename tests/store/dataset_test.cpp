@@ -212,3 +212,28 @@ TEST(Database, QuotingHelperKeepsValuesAsValues) {
             QStringLiteral("('A00001001','x'')--')"));
   EXPECT_THROW(QuoteSqlIdentifier(QStringLiteral("a]b")), SqlError);
 }
+
+// The range form picks the codes the prefix starts, letter case aside, and nothing
+// else: neighbours just above the bound, shorter codes, quotes and non-Latin text.
+TEST(Database, PrefixRangesPickExactlyTheCodesThePrefixStarts) {
+  QTemporaryDir dir;
+  Database db;
+  ASSERT_TRUE(db.create(dir.filePath(QStringLiteral("p.mdb")), "k"));
+  db.exec(QStringLiteral("create table c (code TEXT(6))"));
+  const QStringList codes = {"0",   "01",  "0101", "010203", "02",   "0201", "09",  "0:",  "0A1",
+                             "0a2", "0B",  "Z9",   "z1",     "[",    "中文", "中",  "it's", "it'", ""};
+  for (const QString& code : codes) db.exec(QStringLiteral("insert into c values (?)"), {code});
+  const QStringList prefixes = {"", "0", "01", "0101", "09", "0a", "0A", "z", "Z", "中", "it'", "\xef\xbf\xbf"};
+  for (const QString& prefix : prefixes) {
+    QStringList expected;
+    for (const QString& code : codes)
+      if (code.toLower().startsWith(prefix.toLower())) expected << code;
+    QStringList picked;
+    for (const QVariantList& row :
+         db.select(QStringLiteral("select code from c where ") + PrefixRangeCondition(QStringLiteral("code"), prefix) +
+                   QStringLiteral(" order by rowid"))
+             .rows)
+      picked << row.first().toString();
+    EXPECT_EQ(picked, expected) << qPrintable(prefix);
+  }
+}

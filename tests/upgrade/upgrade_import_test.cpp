@@ -103,8 +103,11 @@ TEST_F(UpgradeImportTest, MergesEveryRowOnceThenRefusesTheSameUpgrade) {
   }
   // The chapter handle is open, as after a practice session.
   dm->Cn1Table_kmmc.open();
+  const QVariant cacheBefore = dm->ADOCn1.scalar(QStringLiteral("pragma cache_size"));
 
   EXPECT_EQ(import(path), UpgradeOutcome::Done);
+  // The merge's large page cache is given back.
+  EXPECT_EQ(dm->ADOCn1.scalar(QStringLiteral("pragma cache_size")), cacheBefore);
   EXPECT_EQ(messages, QStringList{kDone});
   const QMap<QString, int> after = TableCounts(dm->ADOCn1);
   for (const QString& table : UpgradeTableNames()) {

@@ -247,15 +247,16 @@ void BuildBankFromSource(const QString& sourceDir, const QString& outPath, const
 }
 
 void BuildSyntheticBank(const QString& outPath, const QByteArray& key, const SyntheticBankSize& size) {
-  BankWriter writer(outPath, key);
+  BankWriter writer(outPath, key, size.upgrade);
   QRandomGenerator random(730418);
-  writer.addUpgradeId(QStringLiteral("SYN-BASE"), QStringLiteral("QV-SYN"));
+  writer.addUpgradeId(size.upgrade ? QStringLiteral("SYN-UP-%1").arg(size.questions) : QStringLiteral("SYN-BASE"),
+                      QStringLiteral("QV-SYN"));
   // Every type the mock papers draw, with each paper's types counted as its plan asks.
   const QList<QPair<int, QString>> types = {{11, QStringLiteral("单选题")}, {21, QStringLiteral("多选题")},
                                             {41, QStringLiteral("判断题")}, {61, QStringLiteral("简答")},
                                             {62, QStringLiteral("综合")},   {64, QStringLiteral("计算")},
                                             {65, QStringLiteral("主观")},   {70, QStringLiteral("申论综述")}};
-  for (int n = 1; n <= 5; ++n) {
+  for (int n = 1; n <= 5 && !size.upgrade; ++n) {
     for (const auto& [code, name] : types) {
       int count = 0;
       for (const DrawPlanGroup& g : DrawPlan())
@@ -263,15 +264,17 @@ void BuildSyntheticBank(const QString& outPath, const QByteArray& key, const Syn
       writer.addType(n, {code, name, count, 2, 1.0});
     }
   }
-  writer.setPlan({0, 50, 60, QDate(2027, 6, 20), 60, 9000});
+  if (!size.upgrade) writer.setPlan({0, 50, 60, QDate(2027, 6, 20), 60, 9000});
 
   // Chapters: ten top headings, sections under them, leaf chapters under those.
   QStringList leaves;
   int made = 0;
   const int leavesPerSection = std::max(1, (size.chapters - 10) / 100 - 1);
-  const QStringList subjects = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
-                                QStringLiteral("05"), QStringLiteral("06"), QStringLiteral("07"), QStringLiteral("08"),
-                                QStringLiteral("10"), QStringLiteral("11")};
+  const QStringList subjects =
+      size.upgrade ? QStringList{QStringLiteral("09")}
+                   : QStringList{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
+                                 QStringLiteral("05"), QStringLiteral("06"), QStringLiteral("07"), QStringLiteral("08"),
+                                 QStringLiteral("10"), QStringLiteral("11")};
   for (int top = 1; top <= subjects.size() && made < size.chapters; ++top) {
     const QString topCode = subjects[top - 1];
     writer.addChapter({topCode, QStringLiteral("科目%1").arg(top), {}, QStringLiteral("1"), {}});
@@ -295,7 +298,7 @@ void BuildSyntheticBank(const QString& outPath, const QByteArray& key, const Syn
   QStringList articles;
   const QByteArray articleText = PlainTextToRtf(QStringLiteral("生产经营单位应当遵守本条的规定。"));
   for (int i = 0; articles.size() < size.articles; ++i) {
-    const QChar group('A' + i % 10);
+    const QChar group((size.upgrade ? 'K' : 'A') + i % 10);
     if (i < 10) writer.addRegulation(QString(group), QStringLiteral("法规类别%1").arg(group));
     const QString regulation = group + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
     writer.addRegulation(regulation, QStringLiteral("法规%1").arg(regulation));

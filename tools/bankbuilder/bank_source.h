@@ -20,6 +20,9 @@ struct SyntheticBankSize {
   int questions = 1000;
   int chapters = 100;
   int articles = 500;
+  // An upgrade file for a synthetic bank instead: its own subject (09), regulations
+  // and ids, so every row is new to the bank.
+  bool upgrade = false;
 };
 
 // A bank of any size with plausible shapes (three-level chapters, regulations of

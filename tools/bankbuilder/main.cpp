@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   parser.addOption({QStringLiteral("questions"), QStringLiteral("Synthetic: questions."), QStringLiteral("n"), QStringLiteral("1000")});
   parser.addOption({QStringLiteral("chapters"), QStringLiteral("Synthetic: chapters."), QStringLiteral("n"), QStringLiteral("100")});
   parser.addOption({QStringLiteral("articles"), QStringLiteral("Synthetic: articles."), QStringLiteral("n"), QStringLiteral("500")});
+  parser.addOption({QStringLiteral("upgrade"), QStringLiteral("Synthetic: an upgrade file for a synthetic bank.")});
   parser.process(app);
   const QStringList args = parser.positionalArguments();
   const QByteArray key = parser.isSet(QStringLiteral("plain")) ? QByteArray() : BankKey();
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
       }
       BuildSyntheticBank(args[1], key,
                          {parser.value(QStringLiteral("questions")).toInt(), parser.value(QStringLiteral("chapters")).toInt(),
-                          parser.value(QStringLiteral("articles")).toInt()});
+                          parser.value(QStringLiteral("articles")).toInt(), parser.isSet(QStringLiteral("upgrade"))});
     } else {
       parser.showHelp(2);
     }
