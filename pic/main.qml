@@ -21,9 +21,11 @@ Item {
     readonly property color coral: "#ff7d62"
     // What the footer explains: the hint of the button under the mouse or focus.
     property string hint: ""
-    // Seconds since the menu opened. All ambient motion is computed from it and it
-    // ticks 25 times a second: smooth enough for slow drift, and far less drawing
-    // than a 60 Hz animation loop on machines without a graphics card.
+    // Set by the program while nobody can see the menu (hidden, or under a modal
+    // screen): every animation waits, so a covered menu draws nothing.
+    property bool paused: false
+    // Seconds of the opening. All ambient motion is computed from it; it slows to a stop,
+    // and from then on the scene is still and draws only on hover and press.
     property real t: 0
 
     // -1 … 1, once every `period` seconds.
@@ -36,7 +38,13 @@ Item {
         return x - Math.floor(x)
     }
 
-    Timer { interval: 40; running: true; repeat: true; onTriggered: root.t += 0.04 }
+    // Ends with the sheen past its bar and the emblem's pulse at its middle.
+    NumberAnimation on t {
+        to: 2.8
+        duration: 3600
+        easing.type: Easing.OutQuad
+        paused: root.paused && running
+    }
 
     // ---------- background ----------
     Rectangle {
@@ -51,20 +59,7 @@ Item {
     Glow { x: -260 * root.s; y: -300 * root.s; size: 900 * root.s; tint: "#2d7fc4"; strength: 0.45 }
     Glow { x: root.width - 520 * root.s; y: root.height - 460 * root.s; size: 860 * root.s; tint: root.teal; strength: 0.16 }
 
-    // Light fanning out from the emblem's corner, swaying slowly.
-    Item {
-        id: rays
-        x: 40 * root.s
-        y: 20 * root.s
-        transformOrigin: Item.TopLeft
-        rotation: 0.5 + 4.5 * root.wave(34, 0)
-        Repeater {
-            model: [14, 27, 38, 52, 66]
-            Ray { angle: modelData; spread: 3 + root.noise(index, 3) * 4; reach: 1500 * root.s }
-        }
-    }
-
-    // Large dashed dial in the corner, turning almost imperceptibly.
+    // Large dashed dial in the corner, turning a little while the menu opens.
     Item {
         width: 760 * root.s
         height: width
@@ -74,7 +69,7 @@ Item {
         Ring { anchors.fill: parent; radius: width / 2 - 2; dash: [1, 6]; lineWidth: 3; tint: "white" }
         Ring { anchors.fill: parent; radius: width / 2 - 40 * root.s; lineWidth: 1; tint: "white" }
         Ring { anchors.fill: parent; radius: width / 2 - 90 * root.s; dash: [10, 8]; lineWidth: 2; tint: root.teal }
-        rotation: root.t * 1.5 % 360
+        rotation: root.t * 1.5
     }
 
     Repeater {
@@ -305,31 +300,6 @@ Item {
         }
     }
 
-    // One beam: a thin wedge from the origin, brightest where it starts.
-    component Ray: Shape {
-        id: ray
-        property real angle: 30
-        property real spread: 4
-        property real reach: 1500
-        readonly property real a1: (angle - spread / 2) * Math.PI / 180
-        readonly property real a2: (angle + spread / 2) * Math.PI / 180
-        ShapePath {
-            strokeColor: "transparent"
-            fillGradient: LinearGradient {
-                x1: 0; y1: 0
-                x2: ray.reach * Math.cos(ray.angle * Math.PI / 180)
-                y2: ray.reach * Math.sin(ray.angle * Math.PI / 180)
-                GradientStop { position: 0.0; color: Qt.rgba(0.8, 0.92, 1, 0.10) }
-                GradientStop { position: 0.7; color: Qt.rgba(0.8, 0.92, 1, 0.02) }
-                GradientStop { position: 1.0; color: "transparent" }
-            }
-            startX: 0; startY: 0
-            PathLine { x: ray.reach * Math.cos(ray.a1); y: ray.reach * Math.sin(ray.a1) }
-            PathLine { x: ray.reach * Math.cos(ray.a2); y: ray.reach * Math.sin(ray.a2) }
-            PathLine { x: 0; y: 0 }
-        }
-    }
-
     // A circle outline centred in its item, solid or dashed.
     component Ring: Shape {
         id: ring
@@ -371,13 +341,13 @@ Item {
                 GradientStop { position: 0.5; color: "#fff6dc" }
                 GradientStop { position: 1.0; color: "transparent" }
             }
-            // Glides across in 2.6 s, then rests off the bar until the next 6.4 s round.
-            readonly property real run: Math.min(root.t % 6.4 / 2.6, 1)
+            // Glides across once while the menu opens, then rests past the bar's end.
+            readonly property real run: Math.min(root.t / 2.6, 1)
             x: -width + (sheen.width + width) * (run < 0.5 ? 2 * run * run : 1 - 2 * (1 - run) * (1 - run))
         }
     }
 
-    // The product mark: a shield with a check, inside slowly turning rings.
+    // The product mark: a shield with a check, inside rings that turn while the menu opens.
     component Emblem: Item {
         id: emblem
         width: 132
@@ -396,7 +366,7 @@ Item {
             dash: [2, 3]
             lineWidth: 3
             tint: Qt.rgba(0.96, 0.71, 0.26, 0.75)
-            rotation: root.t * 6 % 360
+            rotation: root.t * 6
         }
         Item {
             anchors.fill: parent
@@ -410,7 +380,7 @@ Item {
                     y: 66 + 55 * Math.sin(index * 2.094) - 3.5
                 }
             }
-            rotation: -root.t * 15 % 360
+            rotation: -root.t * 15
         }
         Shape {
             anchors.fill: parent
@@ -475,6 +445,7 @@ Item {
 
         SequentialAnimation {
             running: true
+            paused: root.paused && running
             PauseAnimation { duration: 150 + card.order * 110 }
             ParallelAnimation {
                 NumberAnimation { target: card; property: "opacity"; to: 1; duration: 650; easing.type: Easing.OutCubic }

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QQuickWindow>
 #include <memory>
 
 #include "shell/services/app_lifecycle.h"
@@ -20,6 +21,12 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("Quorvane"));
   InstallChineseLocale(app);
   InstallProgramFonts(app);
+
+  // The menu, the only Qt Quick scene, stands still once open. Drawn in software it
+  // looks the same and the program holds 81 MiB instead of 179 MiB (OpenGL on llvmpipe
+  // under Xvfb), and its opening takes 41 % of a core instead of 95 %.
+  // QT_QUICK_BACKEND still picks another backend, e.g. to compare.
+  if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
   SingleInstance instance;
   if (instance.IsAnotherInstanceRunning()) return 0;

@@ -1,9 +1,11 @@
 #include "shell/menu_movie.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QTimer>
 #include <QUrl>
 
@@ -61,12 +63,38 @@ bool MenuMovie::load(const QString& qmlPath) {
     return false;
   }
   setSource(QUrl::fromLocalFile(QFileInfo(qmlPath).absoluteFilePath()));
-  if (status() == QQuickWidget::Ready && rootObject()) return true;
+  if (status() == QQuickWidget::Ready && rootObject()) {
+    showPaused();
+    return true;
+  }
   clear();
   return false;
 }
 
 void MenuMovie::clear() { setSource(QUrl()); }
+
+// A modal window blocks the menu's window, which passes the news on to its children.
+bool MenuMovie::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+      shown_ = event->type() == QEvent::Show;
+      break;
+    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked:
+      blocked_ = event->type() == QEvent::WindowBlocked;
+      break;
+    default:
+      return QQuickWidget::event(event);
+  }
+  const bool handled = QQuickWidget::event(event);
+  showPaused();
+  return handled;
+}
+
+void MenuMovie::showPaused() {
+  if (QObject* root = rootObject()) root->setProperty("paused", blocked_ || !shown_);
+}
 
 QString MenuDateText(const QDate& day) {
   static const QString weekdays = QStringLiteral("一二三四五六日");

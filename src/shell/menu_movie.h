@@ -40,14 +40,22 @@ class MenuMovie : public QQuickWidget {
  Q_SIGNALS:
   void command(const QString& word, const QString& argument);
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
   void clear();
   // The date line follows the program's clock, past midnight too.
   void showToday();
+  // The movie's animations wait while nobody can see it: hidden, minimised, or under
+  // a modal screen.
+  void showPaused();
 
   MenuHost* host_;
   QStringList paperTitles_;
   QDate shownDay_;
+  bool shown_ = false;
+  bool blocked_ = false;
 };
 
 // The menu's date line: "2026年12月12日  星期六".

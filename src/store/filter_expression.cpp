@@ -8,7 +8,8 @@
 
 struct FilterExpression::Node {
   enum Kind { Or, And, Not, Compare, Like, IsNull, IsNotNull, Field, Constant } kind;
-  QString op;
+  // Comparisons in the order of their spelling below; read once per row.
+  enum Op { Equal, NotEqual, Less, Greater, LessOrEqual, GreaterOrEqual } op = Equal;
   QVariant value;  // field name or constant
   std::vector<std::unique_ptr<Node>> children;
   int column = -1;                        // bound field
@@ -187,11 +188,11 @@ class Parser {
     }
     static const QStringList comparisons = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
                                             QStringLiteral(">"),  QStringLiteral("<="), QStringLiteral(">=")};
-    if (peek().kind != Token::Symbol || !comparisons.contains(peek().text)) error();
-    const QString op = peek().text;
+    const qsizetype op = peek().kind == Token::Symbol ? comparisons.indexOf(peek().text) : -1;
+    if (op < 0) error();
     ++pos_;
     auto node = binary(Node::Compare, std::move(left), parseOperand());
-    node->op = op;
+    node->op = Node::Op(op);
     return node;
   }
 
@@ -295,12 +296,21 @@ Tri Evaluate(const Node& node, const NodeReader& field) {
       const QVariant& b = Value(*node.children[1], field);
       if (!a.isValid() || a.isNull() || !b.isValid() || b.isNull()) return std::nullopt;
       const int c = CompareBankValues(a, b);
-      if (node.op == QLatin1String("=")) return c == 0;
-      if (node.op == QLatin1String("<>")) return c != 0;
-      if (node.op == QLatin1String("<")) return c < 0;
-      if (node.op == QLatin1String(">")) return c > 0;
-      if (node.op == QLatin1String("<=")) return c <= 0;
-      return c >= 0;
+      switch (node.op) {
+        case Node::Equal:
+          return c == 0;
+        case Node::NotEqual:
+          return c != 0;
+        case Node::Less:
+          return c < 0;
+        case Node::Greater:
+          return c > 0;
+        case Node::LessOrEqual:
+          return c <= 0;
+        case Node::GreaterOrEqual:
+          return c >= 0;
+      }
+      return std::nullopt;
     }
     default:
       break;

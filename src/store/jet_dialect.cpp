@@ -197,9 +197,23 @@ bool AnyNull(int argc, sqlite3_value** argv) {
   return false;
 }
 
+// Codes and ids are ASCII: their characters are their bytes, with no conversion.
+bool IsAscii(sqlite3_value* v, const unsigned char** text, int* bytes) {
+  *text = sqlite3_value_text(v);
+  *bytes = sqlite3_value_bytes(v);
+  for (int i = 0; i < *bytes; ++i)
+    if ((*text)[i] >= 0x80) return false;
+  return true;
+}
+
 void SqlLeft(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
-  ResultText(ctx, TextArg(argv[0]).left(std::max(0, sqlite3_value_int(argv[1]))));
+  const int count = std::max(0, sqlite3_value_int(argv[1]));
+  const unsigned char* text = nullptr;
+  int bytes = 0;
+  if (IsAscii(argv[0], &text, &bytes))
+    return sqlite3_result_text(ctx, reinterpret_cast<const char*>(text), std::min(count, bytes), SQLITE_TRANSIENT);
+  ResultText(ctx, TextArg(argv[0]).left(count));
 }
 
 void SqlRight(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
