@@ -9,6 +9,7 @@
 #include "store/codes.h"
 #include "store/data_module.h"
 #include "store/schema.h"
+#include "toolkit/logging.h"
 
 namespace {
 
@@ -262,6 +263,7 @@ PaperNumbering StartNewPaper(TDM1& dm, int paperNo, const QDate& today,
   tell(QStringLiteral("正在整理数据..."));
   DrawPaper(dm, paperNo, paper.tableName);
   newPaper.commit();
+  qCInfo(lcExam) << "drew paper" << paperNo << "into" << paper.tableName;
   return paper;
 }
 

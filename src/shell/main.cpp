@@ -1,8 +1,13 @@
 #include <QApplication>
 #include <QQuickWindow>
+#include <QStandardPaths>
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "shell/services/app_lifecycle.h"
+#include "shell/services/command_line.h"
+#include "shell/services/program_layout.h"
 #include "shell/services/localization.h"
 #include "shell/menu_movie.h"
 #include "shell/services/message_dialog.h"
@@ -13,8 +18,31 @@
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 
+namespace {
+
+QStringList ArgumentsOf(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+// Help and version are answered before any window system is needed.
+std::optional<int> AnswerOnTheTerminal(const CommandLine& command) {
+  if (!command.error.isEmpty()) {
+    std::fputs(qPrintable(command.error + QLatin1Char('\n')), stderr);
+    return 2;
+  }
+  if (!command.help && !command.version) return std::nullopt;
+  std::fputs(qPrintable(command.help ? CommandLineHelp() : VersionText()), stdout);
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   BankKey();  // out of the environment before anything can be started from here
+  const CommandLine command = ParseCommandLine(ArgumentsOf(argc, argv));
+  if (const std::optional<int> answered = AnswerOnTheTerminal(command)) return *answered;
   PreferChineseDates();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvane"));
@@ -37,7 +65,14 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const std::unique_ptr<TDM1> dm = ConnectBank();
+  const ProgramLayout layout = ResolveProgramLayout(
+      QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+      command.bank);
+  if (!layout.ok()) {
+    ModalResponder::messageBox(QMessageBox::Critical, QStringLiteral("错误"), layout.error, QMessageBox::Ok);
+    return 1;
+  }
+  const std::unique_ptr<TDM1> dm = ConnectBank(layout.assetDir, layout.bankPath);
   if (!dm) return 0;
 
   TFrmStart mainWindow(*dm);

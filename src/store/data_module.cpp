@@ -8,6 +8,7 @@
 #include "store/codes.h"
 #include "store/schema.h"
 #include "toolkit/clock.h"
+#include "toolkit/logging.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ PointIdLists PointIdLists::FromPoints(const QStringList& pointIds) {
   return lists;
 }
 
-TDM1::TDM1(const QString& programDirectory, QObject* parent)
+TDM1::TDM1(const QString& programDirectory, QObject* parent, const QString& bankPath)
     : QObject(parent),
       Cn1Table_kmmc(&ADOCn1, QStringLiteral("Cn1Table_kmmc"), this),
       Cn1Table_tx(&ADOCn1, QStringLiteral("Cn1Table_tx"), this),
@@ -79,7 +80,7 @@ TDM1::TDM1(const QString& programDirectory, QObject* parent)
   Cn1Table_fgmc.setTableName(QStringLiteral("tab_fgmc"));
   Cn1Table_plan.setTableName(QStringLiteral("tab_plan"));
   connect(&Cn1Table_kmmc, &Dataset::currentChanged, this, &TDM1::Cn1DS_kmmcDataChange);
-  DataModuleCreate(programDirectory);
+  DataModuleCreate(programDirectory, bankPath);
   currentModule = this;
 }
 
@@ -89,7 +90,7 @@ TDM1::~TDM1() {
 
 TDM1* TDM1::instance() { return currentModule; }
 
-void TDM1::DataModuleCreate(const QString& programDirectory) {
+void TDM1::DataModuleCreate(const QString& programDirectory, const QString& bankPath) {
   AppState::programDir = ProgramDirectoryOf(programDirectory);
   ADOCn1.close();
   // Another database with the same key (an upgrade file, say) is no bank.
@@ -97,11 +98,15 @@ void TDM1::DataModuleCreate(const QString& programDirectory) {
                                           QStringLiteral("tab_kmmc"), QStringLiteral("tab_plan"),
                                           QStringLiteral("tab_rz"),   QStringLiteral("tab_cj"),
                                           QStringLiteral("tab_tx1")};
-  connected_ = ADOCn1.open(AppState::programDir + BankRelativePath(), BankKey(), &connectionError_, kBankTables);
-  if (connected_) {
-    AddLaterColumns(ADOCn1);
-    AddLaterIndexes(ADOCn1);
+  const QString bank = bankPath.isEmpty() ? AppState::programDir + BankRelativePath() : bankPath;
+  connected_ = ADOCn1.open(bank, BankKey(), &connectionError_, kBankTables);
+  if (!connected_) {
+    qCInfo(lcStore) << "cannot open the bank" << bank << connectionError_;
+    return;
   }
+  qCInfo(lcStore) << "opened the bank" << bank;
+  AddLaterColumns(ADOCn1);
+  AddLaterIndexes(ADOCn1);
 }
 
 void TDM1::OpenTypeTable(int paperNo) {

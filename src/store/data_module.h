@@ -30,8 +30,9 @@ class TDM1 : public QObject {
 
  public:
   // Creation: sets programDir (the executable's folder unless one is given), connects
-  // to the bank with the bank key and leaves the connected flag. Never throws.
-  explicit TDM1(const QString& programDirectory = {}, QObject* parent = nullptr);
+  // to the bank with the bank key and leaves the connected flag. The bank is the one
+  // in the program folder's data/ unless a path is given. Never throws.
+  explicit TDM1(const QString& programDirectory = {}, QObject* parent = nullptr, const QString& bankPath = {});
   ~TDM1() override;
 
   // The data module of this run (the last one created), or null.
@@ -81,7 +82,7 @@ class TDM1 : public QObject {
   void Cn1DS_kmmcDataChange();
 
  private:
-  void DataModuleCreate(const QString& programDirectory);
+  void DataModuleCreate(const QString& programDirectory, const QString& bankPath);
   bool LocateToday();
   bool LocateDay(const QDate& day);
   void AddToChapterRow(int firstFlag, int result);

@@ -5,6 +5,7 @@
 #include "shell/services/message_dialog.h"
 #include "store/data_module.h"
 #include "store/schema.h"
+#include "toolkit/logging.h"
 #include "toolkit/screen_cursor.h"
 
 namespace {
@@ -157,6 +158,7 @@ UpgradeOutcome ImportUpgradeFile(TDM1& dm, const QString& path) {
     outcome = UpgradeOutcome::Failed;
   }
   SetBusyCursor(false);
+  qCInfo(lcUpgrade) << "merge of" << path << "ended:" << int(outcome);
   const UpgradeMessage message = UpgradeMessageOf(outcome);
   ShowMessageDialog(message.caption, message.text, 1, message.iconPage);
   return outcome;

@@ -19,6 +19,7 @@
 #include <mutex>
 
 #include "toolkit/fonts.h"
+#include "toolkit/logging.h"
 #include "toolkit/screen_fit.h"
 
 // ---------------------------------------------------------------------------
@@ -310,6 +311,7 @@ class TWebCopy::Worker : public QThread {
       currentNumber_ = int(i) + 1;
       const TWebCopyItem& item = run_->items[i];
       const Outcome outcome = item.Protocol == wpFtp ? CopyFtpFile(session, item) : CopyHttpFile(session, item);
+      qCInfo(lcUpgrade) << "download" << LoggableUrl(QUrl(item.URL)) << "ended:" << int(outcome);
       run_->complete[i] = outcome == Outcome::Complete;
       run_->tooLarge[i] = tooLarge_;
       if (outcome == Outcome::StopRun || cancelled()) break;

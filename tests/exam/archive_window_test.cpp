@@ -14,7 +14,7 @@
 #include "shell/services/app_lifecycle.h"
 #include "shell/services/app_state.h"
 #include "shell/services/progress_window.h"
-#include "source_tree.h"
+#include "program_files.h"
 #include "toolkit/modal_responder.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "exam/exam_settings_window.h"
 #include "fixture_bank.h"
-#include "source_tree.h"
+#include "program_files.h"
 #include "toolkit/modal_responder.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "bank_source.h"
 #include "fixture_bank.h"
-#include "source_tree.h"
+#include "program_files.h"
 
 // A catalogue of headings and regulations, with questions in chapter 010203:
 //   A 法律, A1 综合性法律 (headings)

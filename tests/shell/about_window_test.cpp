@@ -11,7 +11,7 @@
 #include "shell/services/app_lifecycle.h"
 #include "shell/start_window.h"
 #include "shell_support.h"
-#include "source_tree.h"
+#include "program_files.h"
 
 namespace {
 
@@ -41,12 +41,7 @@ class ProgramPagesTest : public ::testing::Test {
   void install(const Page& page) {
     const QString target = bank.programDir() + QLatin1String(page.path);
     QDir().mkpath(QFileInfo(target).absolutePath());
-    ASSERT_TRUE(QFile::copy(SourceTreeDir() + QLatin1Char('/') + pageSource(page), target));
-  }
-  // The help page sits in help/ in the source tree and beside the program once built.
-  static QString pageSource(const Page& page) {
-    const QString path = QLatin1String(page.path);
-    return path.contains(QLatin1Char('/')) ? path : QStringLiteral("help/") + path;
+    ASSERT_TRUE(QFile::copy(ProgramFilesDir() + QLatin1Char('/') + QLatin1String(page.path), target));
   }
 
   FixtureBank bank;

@@ -13,22 +13,11 @@
 #include <QTimer>
 #include <QTimerEvent>
 
+#include "program_files.h"
 #include "shell/menu_movie.h"
 #include "toolkit/clock.h"
 
 namespace {
-
-// The test program sits somewhere under the build folder, next to a copy of the
-// assets; walking up to the folder that also holds CMakeLists.txt reaches the
-// source tree's menu rather than that copy.
-QString MenuInSourceTree() {
-  QDir dir(QCoreApplication::applicationDirPath());
-  do {
-    if (dir.exists(QStringLiteral("pic/main.qml")) && dir.exists(QStringLiteral("CMakeLists.txt")))
-      return dir.filePath(QStringLiteral("pic/main.qml"));
-  } while (dir.cdUp());
-  return {};
-}
 
 const QStringList kPaperTitles = {QStringLiteral("第一套模拟试卷"), QStringLiteral("第二套模拟试卷"),
                                   QStringLiteral("第三套模拟试卷"), QStringLiteral("第四套模拟试卷"),
@@ -80,7 +69,7 @@ class ShownMenu : public testing::Test {
     movie.resize(size);
     movie.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&movie));
-    ASSERT_TRUE(movie.load(MenuInSourceTree()));
+    ASSERT_TRUE(movie.load(ProgramMenuFile()));
     buttons = ButtonsOf(movie);
     ASSERT_FALSE(buttons.isEmpty());
     const bool settled = QTest::qWaitFor([&] {
@@ -102,9 +91,9 @@ class ShownMenu : public testing::Test {
 
 TEST(MenuPlayer, QtQuickIsAvailable) { EXPECT_TRUE(IsMenuPlayerInstalled()); }
 
-TEST(MenuMovieLoading, TheSourceTreeMenuLoads) {
-  const QString path = MenuInSourceTree();
-  ASSERT_FALSE(path.isEmpty()) << "no pic/main.qml above " << qPrintable(QCoreApplication::applicationDirPath());
+TEST(MenuMovieLoading, TheProgramsMenuLoads) {
+  const QString path = ProgramMenuFile();
+  ASSERT_FALSE(path.isEmpty()) << "no pic/main.qml beside " << qPrintable(QCoreApplication::applicationDirPath());
   MenuMovie movie(kPaperTitles);
   EXPECT_TRUE(movie.load(path));
   EXPECT_NE(movie.rootObject(), nullptr);
@@ -132,7 +121,7 @@ TEST(MenuMovieLoading, BadFilesAreRefusedAndLeaveNothingShown) {
       file.write(c.text);
     }
     MenuMovie movie(kPaperTitles);
-    ASSERT_TRUE(movie.load(MenuInSourceTree()));
+    ASSERT_TRUE(movie.load(ProgramMenuFile()));
     EXPECT_FALSE(movie.load(path)) << c.name;
     EXPECT_EQ(movie.rootObject(), nullptr) << c.name << ": the previous menu is still shown";
   }
@@ -225,7 +214,7 @@ TEST(MenuDate, TheShownDateMovesOnPastMidnight) {
     ~SystemClockAfter() { AppClock::useSystem(); }
   } systemClockAfter;
   MenuMovie movie(kPaperTitles);
-  ASSERT_TRUE(movie.load(MenuInSourceTree()));
+  ASSERT_TRUE(movie.load(ProgramMenuFile()));
   const QObject* line = movie.rootObject()->findChild<QObject*>(QStringLiteral("menuDate"));
   ASSERT_NE(line, nullptr);
   const auto shown = [&] { return line->property("text").toString(); };

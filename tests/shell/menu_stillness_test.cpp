@@ -13,7 +13,7 @@
 #include "shell/menu_movie.h"
 #include "shell/services/app_lifecycle.h"
 #include "shell/start_window.h"
-#include "source_tree.h"
+#include "program_files.h"
 #include "toolkit/modal_responder.h"
 
 namespace {
@@ -69,8 +69,6 @@ QStringList Names(const QSet<const QObject*>& objects) {
   return names;
 }
 
-QString SourceTreeMenu() { return SourceTreeDir() + QStringLiteral("/pic/main.qml"); }
-
 class MenuOpening : public testing::Test {
  protected:
   void SetUp() override { movie.resize(1024, 768); }
@@ -88,7 +86,7 @@ class MenuOpening : public testing::Test {
 TEST_F(MenuOpening, PlaysOnceThenStandsStill) {
   movie.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&movie));
-  ASSERT_TRUE(movie.load(SourceTreeMenu()));
+  ASSERT_TRUE(movie.load(ProgramMenuFile()));
   EXPECT_FALSE(root("paused").toBool());
   EXPECT_FALSE(MovingParts(movie).isEmpty()) << "the menu opens without any motion";
 
@@ -99,7 +97,7 @@ TEST_F(MenuOpening, PlaysOnceThenStandsStill) {
 
 // A menu loaded before it is shown waits with its opening until somebody can see it.
 TEST_F(MenuOpening, WaitsWhileHiddenAndPlaysOnceShown) {
-  ASSERT_TRUE(movie.load(SourceTreeMenu()));
+  ASSERT_TRUE(movie.load(ProgramMenuFile()));
   EXPECT_TRUE(root("paused").toBool());
   const qreal start = root("t").toReal();
   for (int step = 0; step < 100; ++step) clock.advanceBy(100);

@@ -15,7 +15,7 @@
 #include "shell/menu_movie.h"
 #include "shell/start_window.h"
 #include "shell_support.h"
-#include "source_tree.h"
+#include "program_files.h"
 #include "store/codes.h"
 #include "toolkit/clock.h"
 

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include "program_files.h"
 #include "bank_source.h"
 #include "bank_writer.h"
 #include "fixture_bank.h"
@@ -14,13 +15,6 @@
 #include "toolkit/rtf_codec.h"
 
 namespace {
-
-QString SourceDir() {
-  QDir dir(QCoreApplication::applicationDirPath());
-  while (!dir.exists(QStringLiteral("data/bank/bank.json")) && dir.cdUp()) {
-  }
-  return dir.filePath(QStringLiteral("data/bank"));
-}
 
 void WriteJson(const QString& path, const QByteArray& json) {
   QDir().mkpath(QFileInfo(path).absolutePath());
@@ -55,7 +49,7 @@ TEST(BankSchema, HasEveryTableAndColumnCompareWithoutCase) {
 TEST(BankBuilder, BuildsTheStarterBankWithItsCounters) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("bank.mdb"));
-  BuildBankFromSource(SourceDir(), path, BankKey());
+  BuildBankFromSource(TestDataDir() + QStringLiteral("/bank"), path, BankKey());
   Database db;
   ASSERT_TRUE(db.open(path, BankKey()));
   const int questions = db.scalar(QStringLiteral("select count(*) from tab_answ")).toInt();
@@ -87,7 +81,7 @@ TEST(BankBuilder, NeverTouchesAFileThatExists) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray before = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
   file.close();
-  EXPECT_THROW(BuildBankFromSource(SourceDir(), bank.bankPath(), BankKey()), BankBuildError);
+  EXPECT_THROW(BuildBankFromSource(TestDataDir() + QStringLiteral("/bank"), bank.bankPath(), BankKey()), BankBuildError);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256), before);
 }

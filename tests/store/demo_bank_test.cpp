@@ -5,7 +5,7 @@
 
 #include "bank_source.h"
 #include "exam/paper_catalog.h"
-#include "source_tree.h"
+#include "program_files.h"
 #include "store/codes.h"
 #include "store/data_module.h"
 #include "store/schema.h"
@@ -18,7 +18,7 @@ class DemoBank : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new QTemporaryDir;
     const QString path = dir_->filePath(QStringLiteral("demo.mdb"));
-    BuildBankFromSource(SourceTreeDir() + QStringLiteral("/data/bank"), path, BankKey());
+    BuildBankFromSource(TestDataDir() + QStringLiteral("/bank"), path, BankKey());
     db_ = new Database;
     ASSERT_TRUE(db_->open(path, BankKey()));
   }

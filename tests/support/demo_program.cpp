@@ -3,10 +3,10 @@
 #include <QDir>
 
 #include "bank_source.h"
-#include "source_tree.h"
+#include "program_files.h"
 
 DemoProgram::DemoProgram() {
   QDir().mkpath(programDir() + QStringLiteral("data"));
-  BuildBankFromSource(SourceTreeDir() + QStringLiteral("/data/bank"), programDir() + BankRelativePath(), BankKey());
+  BuildBankFromSource(TestDataDir() + QStringLiteral("/bank"), programDir() + BankRelativePath(), BankKey());
   InstallPictures(programDir());
 }

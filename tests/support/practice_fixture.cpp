@@ -1,7 +1,7 @@
 #include "practice_fixture.h"
 
 #include "bank_source.h"
-#include "source_tree.h"
+#include "program_files.h"
 
 PracticeFixture::PracticeFixture() : FixtureBank(Content) { InstallPictures(programDir()); }
 

@@ -16,7 +16,7 @@
 #include "bank_source.h"
 #include "demo_program.h"
 #include "loopback_servers.h"
-#include "source_tree.h"
+#include "program_files.h"
 #include "store/schema.h"
 #include "toolkit/modal_responder.h"
 #include "upgrade/upgrade_window.h"
@@ -68,7 +68,7 @@ class UpgradeImportTest : public ::testing::Test {
   QString upgradeFile(const QString& source, const QString& fileName = QStringLiteral("Updbexer.mdb")) {
     const QString path = files.path() + QLatin1Char('/') + fileName;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    BuildBankFromSource(SourceTreeDir() + QStringLiteral("/data/upgrades/") + source, path, QByteArray());
+    BuildBankFromSource(TestDataDir() + QStringLiteral("/upgrades/") + source, path, QByteArray());
     return path;
   }
   // Changes an upgrade file through its own plain connection.

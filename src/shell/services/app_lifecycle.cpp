@@ -40,8 +40,8 @@ void RequirePictures(std::initializer_list<const QPixmap*> pictures) {
   }
 }
 
-std::unique_ptr<TDM1> ConnectBank(const QString& programDir) {
-  auto dm = std::make_unique<TDM1>(programDir);
+std::unique_ptr<TDM1> ConnectBank(const QString& programDir, const QString& bankPath) {
+  auto dm = std::make_unique<TDM1>(programDir, nullptr, bankPath);
   if (dm->connected()) return dm;
   dm.reset();
   ModalResponder::messageBox(QMessageBox::Critical, QStringLiteral("错误"), QStringLiteral("无法连接数据库！"),

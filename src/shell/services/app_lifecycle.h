@@ -23,6 +23,6 @@ QPixmap ProgramPicture(const QString& name);
 // "无法提取资源文件！" and ends the program.
 void RequirePictures(std::initializer_list<const QPixmap*> pictures);
 
-// The bank of the program folder (empty: the executable's), connected; when it
-// cannot be, says "无法连接数据库！" and gives nothing.
-std::unique_ptr<TDM1> ConnectBank(const QString& programDir = {});
+// The bank (empty: the one in the program folder, itself empty for the executable's),
+// connected; when it cannot be, says "无法连接数据库！" and gives nothing.
+std::unique_ptr<TDM1> ConnectBank(const QString& programDir = {}, const QString& bankPath = {});

@@ -1,3 +1,4 @@
+#include "program_files.h"
 #include "shell/settings/music_player.h"
 
 #include <fluidsynth.h>
@@ -165,13 +166,10 @@ MidiSummary SummarizeMidi(const QByteArray& data) {
 
 // ---- Where the music lives ----
 
+// The pieces the build lays beside the program.
 QString SoundFolder() {
-  QDir dir(QCoreApplication::applicationDirPath());
-  do {
-    if (QFileInfo::exists(dir.filePath(QStringLiteral("sound/乐曲01.mid"))))
-      return dir.filePath(QStringLiteral("sound"));
-  } while (dir.cdUp());
-  return {};
+  const QString folder = ProgramFilesDir() + QStringLiteral("/sound");
+  return QFileInfo::exists(folder + QStringLiteral("/乐曲01.mid")) ? folder : QString();
 }
 
 QString PiecePath(const QString& name) { return SoundFolder() + QLatin1Char('/') + name + QStringLiteral(".mid"); }
@@ -266,7 +264,7 @@ TEST(MusicPlayerVolume, LevelIsClampedAndKeptBeforeAnyAudioExists) {
 // ---- The committed pieces ----
 
 TEST(MusicPieces, EachPieceIsAWellFormedMidiFileOfOneToTwoMinutes) {
-  ASSERT_FALSE(SoundFolder().isEmpty()) << "no sound/ folder above "
+  ASSERT_FALSE(SoundFolder().isEmpty()) << "no sound/ folder beside "
                                         << qPrintable(QCoreApplication::applicationDirPath());
   const QStringList names = MusicPieceNames();
   EXPECT_EQ(names.size(), 6);
