@@ -1,5 +1,7 @@
-#include "toolkit/screen_cursor.h"
 #include "practice/practice_engine.h"
+
+#include "toolkit/elided_label.h"
+#include "toolkit/screen_cursor.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -119,7 +121,7 @@ QPushButton* PracticeEngine::button(const QString& name) const { return findChil
 
 void PracticeEngine::buildControls() {
   setStyleSheet(ScreenButtonStyleSheet());
-  hintBoard_ = new QLabel(QStringLiteral("提示板"), this);
+  hintBoard_ = new ElidedLabel(QStringLiteral("提示板"), this);
   hintBoard_->setObjectName(QStringLiteral("hintBoard"));
   hintBoard_->setStyleSheet(QStringLiteral("color: #7a4a00; background: #fff6df; border: 1px solid #e8c77a; padding: 0 4px;"));
   place(hintBoard_, {8, 3, 609, 23});
@@ -297,7 +299,7 @@ void PracticeEngine::buildTypeBar() {
   }
 }
 
-void PracticeEngine::setHint(const QString& text) { hintBoard_->setText(text); }
+void PracticeEngine::setHint(const QString& text) { hintBoard_->setWholeText(text); }
 
 void PracticeEngine::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
@@ -310,7 +312,7 @@ void PracticeEngine::FormShow() {
   progress_->setValue(0);
   view_->closePanelNow();
   answers_->showPage(traits_.firstPage);
-  if (traits_.hintFromChapter) hintBoard_->setText(AppState::chapterHint);
+  if (traits_.hintFromChapter) hintBoard_->setWholeText(AppState::chapterHint);
   current_ = 0;
   if (QAbstractButton* any = typeButtons_->button(0)) any->setChecked(true);
   chooseType(0);

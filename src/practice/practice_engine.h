@@ -13,6 +13,7 @@ class Dataset;
 class QAbstractButton;
 class QButtonGroup;
 class QLabel;
+class ElidedLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
@@ -126,7 +127,7 @@ class PracticeEngine : public ScreenDialog {
 
   QPixmap faceUp_, faceDown_, faceRight_, faceWrong_, typeUp_, typeDown_;
 
-  QLabel* hintBoard_;
+  ElidedLabel* hintBoard_;
   QLabel* questionLine_;
   QLabel* statusLabel_;
   QLabel* editedLabel_;

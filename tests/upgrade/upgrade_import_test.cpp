@@ -17,6 +17,7 @@
 #include "demo_program.h"
 #include "loopback_servers.h"
 #include "program_files.h"
+#include "test_files.h"
 #include "store/schema.h"
 #include "toolkit/modal_responder.h"
 #include "upgrade/upgrade_window.h"
@@ -40,16 +41,7 @@ QStringList Messages(const QList<ModalResponder::Question>& asked) {
   return texts;
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+void WriteFile(const QString& path, const QByteArray& bytes) { ASSERT_TRUE(WriteTestFile(path, bytes)); }
 
 const QString kDone = QStringLiteral("提示|升级成功！");
 const QString kAgain = QStringLiteral("提示|您已升级过了！");
@@ -176,20 +168,20 @@ TEST_F(UpgradeImportTest, FilesThatAreRefusedChangeNothing) {
   };
   const QMap<QString, int> before = TableCounts(dm->ADOCn1);
   for (const auto& c : cases) {
-    const QByteArray file = ReadFile(c.path);
+    const QByteArray file = ReadTestFile(c.path);
     EXPECT_EQ(import(c.path), c.outcome) << c.path.toStdString();
     EXPECT_EQ(messages, QStringList{c.message}) << c.path.toStdString();
     EXPECT_EQ(TableCounts(dm->ADOCn1), before) << c.path.toStdString();
-    EXPECT_EQ(ReadFile(c.path), file) << c.path.toStdString();
+    EXPECT_EQ(ReadTestFile(c.path), file) << c.path.toStdString();
   }
 }
 
 TEST_F(UpgradeImportTest, AReadOnlyUpgradeFileMergesAndStaysByteForByte) {
   const QString path = upgradeFile(QStringLiteral("2027-01"));
   QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-  const QByteArray file = ReadFile(path);
+  const QByteArray file = ReadTestFile(path);
   EXPECT_EQ(import(path), UpgradeOutcome::Done);
-  EXPECT_EQ(ReadFile(path), file);
+  EXPECT_EQ(ReadTestFile(path), file);
   EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
   EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-shm")));
 }
@@ -353,7 +345,7 @@ TEST_F(UpgradeWindowTest, NetworkMethodImportsOnlyAWholeDownloadAndLeavesNoFileB
                               {QStringLiteral("QV-AQSC-2027-01")}),
             QVariant(1));
   EXPECT_EQ(leftOver(), QStringList());
-  EXPECT_EQ(ReadFile(victim), QByteArray("not yours"));
+  EXPECT_EQ(ReadTestFile(victim), QByteArray("not yours"));
 }
 
 TEST_F(UpgradeWindowTest, ClosingDuringADownloadGivesItUp) {

@@ -7,20 +7,11 @@
 
 #include "shell/services/program_layout.h"
 #include "store/data_module.h"
+#include "test_files.h"
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& content = "x") {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(content);
-}
-
-QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+void WriteFile(const QString& path, const QByteArray& content = "x") { ASSERT_TRUE(WriteTestFile(path, content)); }
 
 // A temporary machine: an installed prefix, a portable folder and a learner's data
 // folder, each filled as a case asks.
@@ -48,14 +39,14 @@ TEST_F(ProgramLayoutTest, AnInstalledProgramCopiesTheDemoBankOnceIntoTheLearners
   ASSERT_TRUE(first.ok()) << qPrintable(first.error);
   EXPECT_EQ(first.assetDir, QDir::cleanPath(path(QStringLiteral("usr/share/quorvane"))) + QLatin1Char('/'));
   EXPECT_EQ(first.bankPath, path(QStringLiteral("home/data/")) + BankRelativePath());
-  EXPECT_EQ(ReadFile(first.bankPath), QByteArray("demo bank"));
+  EXPECT_EQ(ReadTestFile(first.bankPath), QByteArray("demo bank"));
   // The installed file is read-only; the learner's copy must take their progress.
   EXPECT_TRUE(QFileInfo(first.bankPath).permissions() & QFile::WriteOwner);
 
   WriteFile(first.bankPath, "progress");
   const ProgramLayout again = resolve(QStringLiteral("usr/bin"));
   EXPECT_EQ(again.bankPath, first.bankPath);
-  EXPECT_EQ(ReadFile(again.bankPath), QByteArray("progress"));
+  EXPECT_EQ(ReadTestFile(again.bankPath), QByteArray("progress"));
 }
 
 TEST_F(ProgramLayoutTest, APortableFolderKeepsItsAssetsAndItsBank) {

@@ -1,0 +1,251 @@
+// Opens the program's real screens over a program folder (a copy of the demo bank),
+// works them the way a learner does, and saves what the screen shows as PNG pictures:
+// menu, practice, exam_review and charts.
+//
+//   shots <program folder> <picture folder>
+//
+// Meant for an X server of 1024×768 (tools/screenshots.sh runs it under Xvfb).
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QDir>
+#include <QLineEdit>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+
+#include "exam/exam_screen.h"
+#include "practice/answer_area.h"
+#include "practice/chapter_browser.h"
+#include "practice/practice_engine.h"
+#include "shell/services/app_lifecycle.h"
+#include "shell/services/localization.h"
+#include "shell/services/message_dialog.h"
+#include "shell/services/progress_window.h"
+#include "shell/start_window.h"
+#include "store/codes.h"
+#include "store/data_module.h"
+#include "study/chart_window.h"
+#include "toolkit/clock.h"
+#include "toolkit/fonts.h"
+#include "toolkit/modal_responder.h"
+
+namespace {
+
+// The menu's opening plays for about 3.6 s.
+constexpr int kMenuOpeningMs = 6000;
+// Enough for a window to paint and for the answer panel to slide in.
+constexpr int kSettleMs = 1500;
+// A fixed morning, so the menu's date line and the clocks read the same every run; the
+// hours of study the run adds stay within the day.
+const QDateTime kStudyMorning(QDate(2026, 5, 18), QTime(8, 30));
+constexpr const char* kPictures[] = {"menu", "practice", "exam_review", "charts"};
+
+void Settle(int ms = kSettleMs) { QTest::qWait(ms); }
+
+void Press(QWidget* screen, const QString& name) {
+  if (auto* button = screen->findChild<QAbstractButton*>(name)) QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// A likely mistake: one option short of a multiple key, or another letter.
+QString WrongLetters(const QString& key) {
+  if (key.size() > 1) return key.chopped(1);
+  return key == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A");
+}
+
+// Answers the shown question through its page's own controls, as a learner clicks them.
+void GiveAnswer(QWidget* screen, const AnswerArea& area, const QString& key, bool right) {
+  static const QHash<int, QString> kOptionButtons = {{kPageSingle, QStringLiteral("single")},
+                                                     {kPageMultiple, QStringLiteral("multiple")},
+                                                     {kPageIndefinite, QStringLiteral("indefinite")}};
+  const int page = area.page();
+  if (kOptionButtons.contains(page)) {
+    for (QChar letter : right ? key : WrongLetters(key)) Press(screen, kOptionButtons[page] + letter);
+  } else if (page == kPageTrueFalse) {
+    Press(screen, (key == QLatin1String("A")) == right ? QStringLiteral("true") : QStringLiteral("false"));
+  } else if (page == kPageSubjective) {
+    auto* choice = screen->findChild<QComboBox*>(QStringLiteral("subjective"));
+    QTest::keyClick(choice, Qt::Key_Home);              // 不会
+    if (right) QTest::keyClick(choice, Qt::Key_Down);  // 会
+  } else if (page == kPageFillIn) {
+    QTest::keyClicks(screen->findChild<QLineEdit*>(QStringLiteral("fillIn")), right ? key : QStringLiteral("?"));
+  }
+}
+
+// Answers every modal question of the run; the screens it is handed are worked and
+// photographed before they close.
+class Director {
+ public:
+  Director(TDM1& dm, const QString& pictureDir) : dm_(dm), pictureDir_(pictureDir) {}
+
+  QVariant respond(const ModalResponder::Question& q);
+  void shoot(const QString& name);
+  // The names of kPictures not saved.
+  QStringList missing() const;
+
+ private:
+  void practiseChapters(TFrmkmmc& browser);
+  void practise(PracticeEngine& screen);
+  void sitExam(TFrmExam& exam);
+  QStringList chartChapters();
+
+  TDM1& dm_;
+  QString pictureDir_;
+  int toAnswer_ = 0;       // questions the next practice run answers
+  bool showcase_ = false;  // the next practice run is the one photographed
+  QStringList saved_;
+};
+
+QVariant Director::respond(const ModalResponder::Question& q) {
+  if (auto* browser = qobject_cast<TFrmkmmc*>(q.window)) {
+    practiseChapters(*browser);
+    return 0;
+  }
+  if (auto* practice = qobject_cast<PracticeEngine*>(q.window)) {
+    practise(*practice);
+    return 0;
+  }
+  if (auto* exam = qobject_cast<TFrmExam*>(q.window)) {
+    sitExam(*exam);
+    return {};  // the review closes by its own rules
+  }
+  if (qobject_cast<Tfrmchart*>(q.window)) {
+    Settle();
+    shoot(QStringLiteral("charts"));
+    return 0;
+  }
+  // The submit question and any notice are agreed to; logged, since a notice may
+  // mean a picture shows something other than intended.
+  std::fprintf(stderr, "answered %s: %s %s\n", qPrintable(q.kind), qPrintable(q.caption), qPrintable(q.text));
+  return q.kind == QLatin1String("messagebox") ? QVariant(QMessageBox::Ok) : QVariant(1);
+}
+
+void Director::shoot(const QString& name) {
+  const QString path = QDir(pictureDir_).filePath(name + QStringLiteral(".png"));
+  // No alpha and the strongest compression keep the pictures small.
+  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB888);
+  if (shot.isNull() || !shot.save(path, "PNG", 0)) {
+    std::fprintf(stderr, "could not save %s\n", qPrintable(path));
+    return;
+  }
+  saved_ << name;
+  std::printf("%s\n", qPrintable(path));
+}
+
+QStringList Director::missing() const {
+  QStringList left;
+  for (const char* name : kPictures)
+    if (!saved_.contains(QLatin1String(name))) left << QString::fromLatin1(name);
+  return left;
+}
+
+// Leaf chapters drawn in the statistics charts, in the browser's order.
+QStringList Director::chartChapters() {
+  const QueryResult chapters = dm_.ADOCn1.select(QStringLiteral("select C1 from tab_kmmc where C7='0' order by bh"));
+  QStringList codes;
+  for (const QVariantList& row : chapters.rows)
+    if (row.value(0).toString().size() == 6) codes << row.value(0).toString();
+  return codes;
+}
+
+// Every chart chapter gets some answers so the charts have bars; the first chapter
+// goes last and is the one photographed.
+void Director::practiseChapters(TFrmkmmc& browser) {
+  Settle();
+  const QStringList chapters = chartChapters();
+  for (int i = 1; i <= chapters.size(); ++i) {
+    const int index = i % int(chapters.size());
+    showcase_ = index == 0;
+    toAnswer_ = showcase_ ? 7 : 4 + (index * 7) % 15;
+    if (dm_.Cn1Table_kmmc.locate(QStringLiteral("C1"), chapters[index])) browser.startPractice(TFrmkmmc::NewQuestions);
+  }
+}
+
+// Answers questions in order, about three in four right, each taking the learner 40 s;
+// the photographed run ends on a right answer just judged, its stem in view (the
+// answer panel would cover it).
+void Director::practise(PracticeEngine& screen) {
+  Dataset& set = dm_.Cn1Query_tm;
+  const int count = std::min(toAnswer_, set.recordCount());
+  for (int n = 1; n <= count; ++n) {
+    set.setRecNo(screen.currentPosition());
+    const bool last = n == count;
+    GiveAnswer(&screen, *screen.answerArea(), set.text(QStringLiteral("a2")).trimmed().toUpper(),
+               n % 4 != 3 || (showcase_ && last));
+    AppClock::advance(40);
+    Press(&screen, last ? QStringLiteral("finish") : QStringLiteral("next"));
+  }
+  if (!showcase_) return;
+  screen.KZTimeCounter1Timer();  // the session clock shows the time spent
+  Settle();
+  shoot(QStringLiteral("practice"));
+}
+
+// Answers the whole paper, about four in five right, submits it after 52 minutes and
+// photographs the review on a question answered wrongly, its key shown.
+void Director::sitExam(TFrmExam& exam) {
+  Dataset& paper = dm_.Cn1Query_exam;
+  const int count = exam.questionCount();
+  for (int k = 1; k <= count; ++k) {
+    exam.showQuestionNumber(k);
+    GiveAnswer(&exam, *exam.answerArea(), paper.text(QStringLiteral("A2")).trimmed().toUpper(), k % 5 != 2);
+  }
+  AppClock::advance(52 * 60 + 17);
+  exam.SubmitPaper();
+  if (!exam.reviewing()) return;  // not graded: its picture is reported missing
+  exam.showQuestionNumber(2);
+  Press(&exam, QStringLiteral("answer"));
+  Settle();
+  shoot(QStringLiteral("exam_review"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  BankKey();  // out of the environment, as the program does
+  PreferChineseDates();
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Quorvane"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Quorvane"));
+  InstallChineseLocale(app);
+  InstallProgramFonts(app);
+  // Drawn as the program draws it.
+  if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+
+  const QStringList args = QApplication::arguments();
+  if (args.size() != 3) {
+    std::fprintf(stderr, "usage: shots <program folder> <picture folder>\n");
+    return 2;
+  }
+  AppClock::setFixed(kStudyMorning);
+  const std::unique_ptr<TDM1> dm = ConnectBank(QDir(args[1]).absolutePath() + QLatin1Char('/'));
+  if (!dm) return 1;
+
+  Director director(*dm, args[2]);
+  const ScriptedResponder responder([&director](const ModalResponder::Question& q) { return director.respond(q); });
+  // The pointer rests in a corner, hovering over nothing.
+  QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
+
+  TFrmStart mainWindow(*dm);
+  TFrmProgress progress;
+  InstallProgressWindow(&progress);
+  TFrmDlg dialog(&mainWindow);
+  InstallMessageDialog(&dialog);
+  mainWindow.showMaximized();
+  Settle(kMenuOpeningMs);
+  director.shoot(QStringLiteral("menu"));
+
+  // 章节练习, the first mock paper, 成绩统计图: each screen is worked in respond().
+  for (const char* word : {"lx", "mnks", "tj"}) {
+    mainWindow.ShockwaveFlash1FSCommand(QString::fromLatin1(word), {});
+    Settle(300);
+  }
+  mainWindow.close();
+  const QStringList missing = director.missing();
+  if (missing.isEmpty()) return 0;
+  std::fprintf(stderr, "not made: %s\n", qPrintable(missing.join(QStringLiteral(", "))));
+  return 1;
+}
