@@ -15,6 +15,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-arphic-uming fonts-noto-cjk
   xvfb xauth imagemagick python3-pyftpdlib
+  xdotool desktop-file-utils appstream dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,8 @@
 // and type-bar key faces and the backgrounds of the chapter browser, the paper
 // archive and the exam settings into a folder.
 // Run by hand when the art changes; the PNGs and BMPs it writes are committed under pic/.
+// With --icons it draws the desktop icon instead, as a hicolor theme tree: an SVG
+// and a PNG of each size named; the build does that, see cmake/Packaging.cmake.
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -10,8 +12,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSvgGenerator>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <numbers>
 
 namespace {
 
@@ -30,6 +36,13 @@ QImage Paint(QSize size, const Drawing& draw, bool transparent = false) {
   draw(painter);
   painter.end();
   return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Fixed 100 dpi stamp, whatever screen the platform plugin reports, so
+// unchanged pictures come out byte for byte the same.
+void StampResolution(QImage& image) {
+  image.setDotsPerMeterX(3937);
+  image.setDotsPerMeterY(3937);
 }
 
 QLinearGradient Vertical(qreal height, std::initializer_list<QGradientStop> stops) {
@@ -684,21 +697,160 @@ const Picture kPictures[] = {
     {"eset_back.png", {360, 159}, Back(kExamSettings), false, Lettering(kExamSettings)},
 };
 
+// ---------- desktop icon ----------
+
+// The menu's emblem on a navy tile, in a 256-unit box. Drawn without clipping,
+// which the SVG writer does not keep, and in the menu's own coordinates (its
+// emblem is 132 units across), so the shapes match it point for point.
+constexpr int kIconBox = 256;
+
+QPainterPath EmblemShield() {
+  QPainterPath shield(QPointF(66, 26));
+  shield.cubicTo(78, 34, 90, 37, 100, 38);
+  shield.cubicTo(101, 78, 90, 98, 66, 110);
+  shield.cubicTo(42, 98, 31, 78, 32, 38);
+  shield.cubicTo(42, 37, 54, 34, 66, 26);
+  shield.closeSubpath();
+  return shield;
+}
+
+// At 32 pixels and below the rings would blur into a grey halo, so small icons
+// show the shield alone, larger, with a bolder outline.
+void DrawAppIcon(QPainter& p, bool small) {
+  const QPointF centre(kIconBox / 2, kIconBox / 2);
+  QPainterPath tile;
+  tile.addRoundedRect(QRectF(12, 12, 232, 232), 50, 50);
+  QLinearGradient night(0, 12, 0, 244);
+  night.setColorAt(0, QColor(0x0f, 0x33, 0x54));
+  night.setColorAt(1, QColor(0x0a, 0x1b, 0x31));
+  p.fillPath(tile, night);
+  // The menu's blue light from the upper left, then a teal glow behind the emblem.
+  QRadialGradient light(QPointF(60, 50), 190);
+  light.setColorAt(0, QColor(0x2d, 0x7f, 0xc4, 110));
+  light.setColorAt(1, QColor(0x2d, 0x7f, 0xc4, 0));
+  p.fillPath(tile, light);
+  QRadialGradient halo(centre, 112);
+  halo.setColorAt(0.5, QColor(0x3c, 0xc9, 0xb9, 60));
+  halo.setColorAt(1, QColor(0x3c, 0xc9, 0xb9, 0));
+  p.setPen(Qt::NoPen);
+  p.setBrush(halo);
+  p.drawEllipse(centre, 112, 112);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(255, 255, 255, 40), 2));
+  p.drawPath(tile);
+
+  const qreal scale = small ? 2.3 : 1.62;
+  p.save();
+  p.translate(centre);
+  p.scale(scale, scale);
+  p.translate(-66, small ? -68 : -66);
+  if (!small) {
+    // Whole dashes all round, so no seam shows where the circle closes.
+    constexpr int kDashes = 44;
+    constexpr qreal kRingWidth = 4.2;
+    const qreal period = 2 * std::numbers::pi * 63 / kDashes / kRingWidth;
+    QPen ring(QColor(0xf6, 0xb5, 0x43, 210), kRingWidth, Qt::CustomDashLine, Qt::FlatCap);
+    ring.setDashPattern({period * 0.5, period * 0.5});
+    p.setPen(ring);
+    p.drawEllipse(QPointF(66, 66), 63, 63);
+    p.setPen(QPen(QColor(255, 255, 255, 64), 1.2));
+    p.drawEllipse(QPointF(66, 66), 55, 55);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 3; ++i) {
+      const qreal angle = (i * 120 - 90) * std::numbers::pi / 180;
+      p.setBrush(i == 0 ? QColor(0xf6, 0xb5, 0x43) : QColor(0xbf, 0xe9, 0xff));
+      p.drawEllipse(QPointF(66 + 55 * std::cos(angle), 66 + 55 * std::sin(angle)), 4, 4);
+    }
+  }
+
+  const QPainterPath shield = EmblemShield();
+  p.save();
+  p.translate(0, 2.5);
+  p.fillPath(shield, QColor(2, 10, 24, 110));
+  p.restore();
+  QLinearGradient body(40, 28, 96, 108);
+  body.setColorAt(0, QColor(0x45, 0xd7, 0xc3));
+  body.setColorAt(1, QColor(0x1b, 0x5f, 0xa8));
+  p.fillPath(shield, body);
+  // Left half a shade lighter, as on the menu.
+  QPainterPath lit(QPointF(66, 29));
+  lit.lineTo(66, 107);
+  lit.cubicTo(44, 96, 34, 77, 34.5, 40);
+  lit.cubicTo(44, 39, 55, 36, 66, 29);
+  p.fillPath(lit, QColor(255, 255, 255, 33));
+  p.setPen(QPen(QColor(255, 255, 255, 230), small ? 4 : 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(shield);
+  p.setPen(QPen(QColor(0xff, 0xcf, 0x5c), small ? 10 : 8.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPolyline(QPolygonF({QPointF(50, 67), QPointF(62, 79), QPointF(84, 54)}));
+  p.restore();
+}
+
+bool WriteIconSvg(const QString& path) {
+  QSvgGenerator svg;
+  svg.setFileName(path);
+  // At 96 dpi the generator's millimetres come out as 256 CSS pixels.
+  svg.setResolution(96);
+  svg.setSize(QSize(kIconBox, kIconBox));
+  svg.setViewBox(QRect(0, 0, kIconBox, kIconBox));
+  svg.setTitle(QStringLiteral("Quorvane"));
+  svg.setDescription(QStringLiteral("A shield with a check mark on a navy tile"));
+  QPainter painter;
+  if (!painter.begin(&svg)) return false;
+  painter.setRenderHint(QPainter::Antialiasing);
+  DrawAppIcon(painter, false);
+  return painter.end();
+}
+
+// Writes <folder>/scalable/apps/quorvane.svg and <folder>/NxN/apps/quorvane.png
+// for each size asked for.
+int WriteIcons(const QDir& folder, const QList<int>& sizes) {
+  const auto place = [&](const QString& sub) {
+    folder.mkpath(sub);
+    return folder.filePath(sub + QStringLiteral("/quorvane"));
+  };
+  const QString svg = place(QStringLiteral("scalable/apps")) + QStringLiteral(".svg");
+  if (!WriteIconSvg(svg)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(svg));
+    return 1;
+  }
+  for (const int pixels : sizes) {
+    const QString png = place(QStringLiteral("%1x%1/apps").arg(pixels)) + QStringLiteral(".png");
+    const qreal factor = qreal(pixels) / kIconBox;
+    QImage image = Paint(QSize(pixels, pixels), [&](QPainter& p) {
+      p.scale(factor, factor);
+      DrawAppIcon(p, pixels <= 32);
+    }, true);
+    StampResolution(image);
+    if (!image.save(png)) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(png));
+      return 1;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: picgen <folder>\n");
+  const bool icons = argc >= 3 && std::strcmp(argv[1], "--icons") == 0;
+  QList<int> sizes;
+  bool sizesRead = true;
+  for (int i = 3; icons && i < argc && sizesRead; ++i) sizes.append(QByteArray(argv[i]).toInt(&sizesRead));
+  if (icons ? !sizesRead : argc != 2) {
+    std::fprintf(stderr, "usage: picgen <folder> | picgen --icons <folder> [<pixels>...]\n");
     return 2;
   }
   // Captions need the font database; no screen is needed.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const QDir folder(QString::fromLocal8Bit(argv[1]));
+  const char* target = argv[icons ? 2 : 1];
+  const QDir folder(QString::fromLocal8Bit(target));
   if (!folder.mkpath(QStringLiteral("."))) {
-    std::fprintf(stderr, "cannot create %s\n", argv[1]);
+    std::fprintf(stderr, "cannot create %s\n", target);
     return 1;
   }
+  if (icons) return WriteIcons(folder, sizes);
   for (const Picture& picture : kPictures) {
     const QString path = folder.filePath(QString::fromLatin1(picture.file));
     QImage image = Paint(picture.size, picture.draw, picture.transparent);
@@ -707,10 +859,7 @@ int main(int argc, char** argv) {
       painter.setRenderHint(QPainter::TextAntialiasing);
       picture.lettering(painter);
     }
-    // Fixed 100 dpi stamp, whatever screen the platform plugin reports, so
-    // unchanged pictures come out byte for byte the same.
-    image.setDotsPerMeterX(3937);
-    image.setDotsPerMeterY(3937);
+    StampResolution(image);
     // The program's key faces are plain 24-bit Windows bitmaps.
     const bool bitmap = path.endsWith(QLatin1String(".bmp"));
     if (bitmap) image.convertTo(QImage::Format_RGB888);
