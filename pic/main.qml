@@ -171,6 +171,7 @@ Item {
                 MenuButton { word: "lx3"; caption: "技术基础练习"; glyph: "技"; hint: "逐章练习安全生产技术基础" }
                 MenuButton { word: "lx4"; caption: "案例分析练习"; glyph: "案"; hint: "逐章练习安全生产事故案例分析" }
                 MenuButton { word: "lx5"; caption: "专业实务练习"; glyph: "专"; hint: "逐章练习专业安全实务" }
+                MenuButton { word: "review"; caption: "今日复习"; glyph: "复"; hint: "复习今天到期的错题" }
             }
 
             Card {
@@ -252,7 +253,8 @@ Item {
                 anchors.right: quit.left
                 anchors.rightMargin: 20
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.hint !== "" ? root.hint : "请选择一项，开始今天的学习"
+                objectName: "statusLine"
+                text: root.hint !== "" ? root.hint : menuStatus
                 elide: Text.ElideRight
                 color: root.hint !== "" ? root.ink : root.muted
                 font.family: root.cjk
@@ -489,12 +491,13 @@ Item {
             x: 14
             y: 76
             width: parent.width - 28
-            spacing: 10
+            // Six buttons and a card's note fit together.
+            spacing: 8
         }
         Text {
             x: 14
             width: parent.width - 28
-            y: parent.height - 36
+            y: parent.height - 27
             visible: card.note !== ""
             text: card.note
             horizontalAlignment: Text.AlignHCenter

@@ -62,10 +62,6 @@ const FaceSpot kFaces[] = {
 const char* const kCounterCaptions[] = {"考试次数", "及格次数", "平均成绩"};
 const char* const kCounterNames[] = {"examCount", "passCount", "averageScore"};
 
-// Pass mark of the archive: three points for every whole five of the paper's
-// total (100 gives 60, 37 gives 21).
-int PassThreshold(int totalPoints) { return totalPoints / 5 * 3; }
-
 QString TipText(int leastMark) {
   return QStringLiteral("[提示]：成绩少于 ") + QString::number(leastMark) + QStringLiteral(" 分的试卷，不被保留。");
 }
@@ -101,7 +97,7 @@ int PassCount(TDM1& dm) {
     const QVariant score = papers->field(QStringLiteral("A6"));
     if (score.isNull()) continue;
     const int paperNo = PaperNumberOf(papers->field(QStringLiteral("PaperNo")), papers->text(QStringLiteral("A3")));
-    if (!thresholds.contains(paperNo)) thresholds.insert(paperNo, PassThreshold(TotalPointsOf(dm, paperNo)));
+    if (!thresholds.contains(paperNo)) thresholds.insert(paperNo, PassMarkOf(TotalPointsOf(dm, paperNo)));
     if (score.toDouble() >= thresholds[paperNo]) ++passed;
   }
   return passed;

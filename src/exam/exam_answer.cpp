@@ -48,6 +48,7 @@ bool RecordPaperAnswer(TDM1& dm, Dataset& paper, const QString& answer) {
                                       paper.text(QStringLiteral("A2")), answer, AppClock::today());
     RecordAnswerCounters(dm, flags, paper.text(QStringLiteral("A10")), PointsOf(PointSlots(paper)));
     UpdateBankRow(dm, paper.text(QStringLiteral("A1")), answer);
+    RecordReviewAnswer(dm, paper.text(QStringLiteral("A1")), flags.result == 1);
   }
   WriteAnswer(paper, answer);
   write.commit();

@@ -156,6 +156,8 @@ int TotalPointsOf(TDM1& dm, int paperNo) {
   return total;
 }
 
+int PassMarkOf(int fullMark) { return fullMark / 5 * 3; }
+
 namespace {
 
 QRandomGenerator& DrawRandom() {

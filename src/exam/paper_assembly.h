@@ -57,6 +57,9 @@ struct PaperType {
 QMap<int, PaperType> PaperTypesOf(TDM1& dm, int paperNo);
 // Full mark of a paper number: the sum of B2 × B3 over its type table.
 int TotalPointsOf(TDM1& dm, int paperNo);
+// The pass mark the archive counts passes by: three points for every whole five of
+// the full mark (100 gives 60, 37 gives 21).
+int PassMarkOf(int fullMark);
 
 // Draws every group of the plan for a type; returns the questions copied.
 int DrawType(TDM1& dm, int paperNo, const QString& tableName, int typeCode);

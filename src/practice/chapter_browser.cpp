@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <iterator>
 
 #include "authoring/input_window.h"
 #include "practice/practice_screen.h"
@@ -20,6 +21,7 @@
 #include "store/codes.h"
 #include "store/data_module.h"
 #include "store/dataset_model.h"
+#include "toolkit/clock.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 #include "toolkit/screen_style.h"
@@ -35,10 +37,11 @@ struct FaceSpot {
 };
 
 const FaceSpot kFaces[] = {
-    {"练习新题", "newQuestions", {139, 501, 84, 37}, {114, 393, 69, 31}},
-    {"错题重做", "wrongQuestions", {226, 501, 84, 37}, {185, 393, 69, 31}},
-    {"习题重温", "review", {312, 501, 84, 37}, {255, 393, 69, 31}},
-    {"试题录入", "entry", {398, 501, 84, 37}, {325, 393, 69, 31}},
+    {"练习新题", "newQuestions", {96, 501, 84, 37}, {78, 393, 69, 31}},
+    {"错题重做", "wrongQuestions", {183, 501, 84, 37}, {149, 393, 69, 31}},
+    {"习题重温", "review", {269, 501, 84, 37}, {219, 393, 69, 31}},
+    {"今日复习", "dueReview", {355, 501, 84, 37}, {289, 393, 69, 31}},
+    {"试题录入", "entry", {441, 501, 84, 37}, {359, 393, 69, 31}},
     {"设置", "settings", {580, 494, 86, 35}, {475, 387, 68, 29}},
     {"关闭", "close", {673, 494, 85, 35}, {549, 387, 69, 29}},
 };
@@ -56,8 +59,53 @@ EmptySet EmptySetMessage(TFrmkmmc::Mode mode) {
       return {"本章节下没有错题！", 1};
     case TFrmkmmc::Review:
       return {"本章节习题还未曾做过！", 1};
+    case TFrmkmmc::DueReview:
+      return {"今天没有需要复习的题目！", 0};
     default:
       return {"恭喜，习题已做完！", 0};
+  }
+}
+
+const char* const kDueReviewHint = "今日复习：各章节今天到期的错题";
+
+// The hint board shows the chapter's hint; a review across chapters has its own,
+// and the chapter's is back afterwards.
+class HintOverride {
+ public:
+  explicit HintOverride(bool active) : active_(active), kept_(AppState::chapterHint) {
+    if (active_) AppState::chapterHint = QString::fromUtf8(kDueReviewHint);
+  }
+  ~HintOverride() {
+    if (active_) AppState::chapterHint = kept_;
+  }
+
+ private:
+  bool active_;
+  QString kept_;
+};
+
+// The practice screen on a mode's set, or the message that the set is empty.
+// `opened` turns true once the screen is up, also when it then ends in an exception.
+void PracticeOn(TDM1& dm, QWidget* parent, TFrmkmmc::Mode mode, const QString& code, bool& opened) {
+  AppState::practiceSql = TFrmkmmc::SelectionStatement(mode, code);
+  const HintOverride hint(mode == TFrmkmmc::DueReview);
+  SetBusyCursor(true);
+  try {
+    TFrmLxxt practice(dm, parent);
+    practice.setWindowTitle(QString());
+    if (practice.OpenPracticeSet()) {
+      // The practice screen covers the browser; hiding a modal window would end it.
+      opened = true;
+      SetBusyCursor(false);
+      ModalResponder::exec(&practice, {QStringLiteral("screen"), QStringLiteral("练习"), AppState::practiceSql, {}});
+    } else {
+      SetBusyCursor(false);
+      const EmptySet empty = EmptySetMessage(mode);
+      ShowMessageDialog(QStringLiteral("提示"), QString::fromUtf8(empty.text), 1, empty.icon);
+    }
+  } catch (...) {
+    SetBusyCursor(false);
+    throw;
   }
 }
 
@@ -108,11 +156,12 @@ TFrmkmmc::TFrmkmmc(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog 
   score_->setStyleSheet(QStringLiteral("color: #b3261e; font-size: 20px; font-weight: bold;"));
 
   for (const FaceSpot& spot : kFaces) faces_.append(MakeHotSpotButton(QString::fromUtf8(spot.caption), QString::fromLatin1(spot.name), this));
-  for (int mode = NewQuestions; mode <= Review; ++mode)
-    connect(faces_[mode - 1], &QPushButton::clicked, this, [this, mode] { startPractice(Mode(mode)); });
-  connect(faces_[3], &QPushButton::clicked, this, &TFrmkmmc::epEfButton6Click);
-  connect(faces_[4], &QPushButton::clicked, this, &TFrmkmmc::epEfButton5Click);
-  connect(faces_[5], &QPushButton::clicked, this, &QDialog::close);
+  const Mode faceModes[] = {NewQuestions, WrongQuestions, Review, DueReview};
+  for (int i = 0; i < int(std::size(faceModes)); ++i)
+    connect(faces_[i], &QPushButton::clicked, this, [this, mode = faceModes[i]] { startPractice(mode); });
+  connect(faces_[4], &QPushButton::clicked, this, &TFrmkmmc::epEfButton6Click);
+  connect(faces_[5], &QPushButton::clicked, this, &TFrmkmmc::epEfButton5Click);
+  connect(faces_[6], &QPushButton::clicked, this, &QDialog::close);
   connect(&dm_, &TDM1::chapterGuidanceAvailable, this, [](bool) {});
 }
 
@@ -188,10 +237,18 @@ void TFrmkmmc::showTotals() {
 }
 
 QString TFrmkmmc::SelectionStatement(Mode mode, const QString& code) {
-  // The chapter as a range of codes, so the set costs what the chapter holds.
-  const QString chapter = QStringLiteral(
+  const QString questions = QStringLiteral(
       "select a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,e4,f1,xx,csbs,ecount from tab_answ "
-      "where ") + PrefixRangeCondition(QStringLiteral("A10"), code);
+      "where ");
+  if (mode == DueReview) {
+    // Soonest due first; the schedule's index finds the due ones.
+    return questions +
+           QStringLiteral("(f1<>1) and a1 in (select A1 from tab_review where DueDate <= %1) order by "
+                          "(select DueDate from tab_review where tab_review.A1 = tab_answ.A1),a13,a10,xx,a1")
+               .arg(QuoteSqlText(BankDateValue(AppClock::today()).toString()));
+  }
+  // The chapter as a range of codes, so the set costs what the chapter holds.
+  const QString chapter = questions + PrefixRangeCondition(QStringLiteral("A10"), code);
   switch (mode) {
     case NewQuestions:
       return chapter + QStringLiteral(" and (E2 = '' or E2 is null) and (f1<>1) order by a13,a10,xx,a1");
@@ -201,42 +258,38 @@ QString TFrmkmmc::SelectionStatement(Mode mode, const QString& code) {
       return chapter + QStringLiteral(" and (E2 <> '' and E2 is not null) order by a13,e3,e4,e1,xx,a1");
     case DoubleClick:
       return chapter + QStringLiteral(" and (E2 = '' or E2 is null) and (f1<>1) order by a13,a10,xx");
+    case DueReview:
+      break;
   }
   return {};
 }
 
 void TFrmkmmc::startPractice(Mode mode) {
-  Dataset& chapters = dm_.Cn1Table_kmmc;
-  if (chapters.recNo() == 0) return;
-  const QString code = chapters.text(QStringLiteral("C1"));
-  lastChapter_ = code;
-  if (code.size() == 2) {
-    ModalResponder::messageBox(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("请选择具体章节目录！"),
-                               QMessageBox::Ok, this);
-    return;
+  QString code;
+  if (mode != DueReview) {
+    Dataset& chapters = dm_.Cn1Table_kmmc;
+    if (chapters.recNo() == 0) return;
+    code = chapters.text(QStringLiteral("C1"));
+    lastChapter_ = code;
+    if (code.size() == 2) {
+      ModalResponder::messageBox(QMessageBox::Information, QStringLiteral("提示"),
+                                 QStringLiteral("请选择具体章节目录！"), QMessageBox::Ok, this);
+      return;
+    }
   }
-  AppState::practiceSql = SelectionStatement(mode, code);
-  SetBusyCursor(true);
   bool practised = false;
   try {
-    TFrmLxxt practice(dm_, this);
-    practice.setWindowTitle(QString());
-    if (practice.OpenPracticeSet()) {
-      // The practice screen covers the browser; hiding a modal window would end it.
-      practised = true;
-      SetBusyCursor(false);
-      ModalResponder::exec(&practice, {QStringLiteral("screen"), QStringLiteral("练习"), AppState::practiceSql, {}});
-    } else {
-      SetBusyCursor(false);
-      const EmptySet empty = EmptySetMessage(mode);
-      ShowMessageDialog(QStringLiteral("提示"), QString::fromUtf8(empty.text), 1, empty.icon);
-    }
+    PracticeOn(dm_, this, mode, code, practised);
   } catch (...) {
-    SetBusyCursor(false);
     if (practised) FormShow();
     throw;
   }
   if (practised) FormShow();
+}
+
+void TFrmkmmc::PracticeDueReview(TDM1& dm, QWidget* parent) {
+  bool opened = false;
+  PracticeOn(dm, parent, DueReview, {}, opened);
 }
 
 void TFrmkmmc::epEfButton6Click() {

@@ -10,12 +10,13 @@ class QTableView;
 class TDM1;
 
 // 章节练习: the chapter tree with its progress, bank-wide totals, and the doors to
-// the three practice modes, question entry and the settings.
+// the practice modes, question entry and the settings.
 class TFrmkmmc : public ScreenDialog {
   Q_OBJECT
 
  public:
-  enum Mode { NewQuestions = 1, WrongQuestions = 2, Review = 3, DoubleClick = 4 };
+  // DueReview (今日复习) takes no chapter: the questions of every chapter due today.
+  enum Mode { NewQuestions = 1, WrongQuestions = 2, Review = 3, DoubleClick = 4, DueReview = 5 };
 
   explicit TFrmkmmc(TDM1& dm, QWidget* parent = nullptr);
   ~TFrmkmmc() override;
@@ -24,8 +25,11 @@ class TFrmkmmc : public ScreenDialog {
   static QString SelectionStatement(Mode mode, const QString& chapterCode);
   QString lastChapter() const { return lastChapter_; }
   QTableView* grid() const { return grid_; }
-  // Starts practice on the current row (the three mode buttons and the double-click).
+  // Starts practice on the current row (the mode buttons and the double-click).
   void startPractice(Mode mode);
+  // 今日复习 without the browser: the practice screen on the due questions, or the
+  // message that none are due.
+  static void PracticeDueReview(TDM1& dm, QWidget* parent);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -1,5 +1,6 @@
 #include "practice/judge.h"
 
+#include "practice/review_schedule.h"
 #include "store/codes.h"
 #include "store/dataset.h"
 #include "toolkit/clock.h"
@@ -87,7 +88,32 @@ QStringList PointSlotsOf(const Dataset& set) {
   return slots;
 }
 
+// The first plan row's exam date; invalid when there is none.
+QDate PlannedExamDate(Database& bank) {
+  return BankDate(bank.scalar(QStringLiteral("select ExamDate from tab_plan")));
+}
+
+std::optional<ReviewState> StoredReview(Database& bank, const QString& questionId) {
+  const QueryResult rows = bank.select(
+      QStringLiteral("select DueDate, Interval, Lapses, Reps, LastDate from tab_review where A1=?"), {questionId});
+  if (rows.rows.isEmpty()) return std::nullopt;
+  const QVariantList& row = rows.rows.first();
+  return ReviewState{BankDate(row.at(0)), row.at(1).toInt(), row.at(2).toInt(), row.at(3).toInt(), BankDate(row.at(4))};
+}
+
 }  // namespace
+
+void RecordReviewAnswer(TDM1& dm, const QString& questionId, bool right) {
+  Database& bank = dm.ADOCn1;
+  const std::optional<ReviewState> current = StoredReview(bank, questionId);
+  if (!current && right) return;
+  const QDate today = AppClock::today();
+  const ReviewState next = NextReview(current, right, today, PlannedExamDate(bank));
+  // A1 is unique, so a replace is the row's update or its first insert.
+  bank.exec(QStringLiteral("insert or replace into tab_review (A1, DueDate, Interval, Lapses, Reps, LastDate) "
+                           "values (?, ?, ?, ?, ?, ?)"),
+            {questionId, BankDateValue(next.due), next.interval, next.lapses, next.reps, BankDateValue(next.last)});
+}
 
 bool OpenPracticeQuestions(TDM1& dm, Dataset& set, const QString& statement) {
   set.setFiltered(false);
@@ -121,6 +147,7 @@ JudgeResult RecordPracticeAnswer(TDM1& dm, Dataset& set, int position, const QSt
                                                       flags.result == 1));
     set.setField(QStringLiteral("e3"), set.integer(QStringLiteral("e3")) + 1);
     RecordAnswerCounters(dm, flags, set.text(QStringLiteral("a10")), PointsOf(PointSlotsOf(set)));
+    RecordReviewAnswer(dm, set.text(QStringLiteral("a1")), flags.result == 1);
   }
   set.setField(QStringLiteral("e2_1"), answer);
   set.setField(QStringLiteral("e2"), answer);

@@ -56,6 +56,12 @@ JudgeResult RecordPracticeAnswer(TDM1& dm, Dataset& set, int position, const QSt
 // read from the given row (the bank row in practice, the paper row in an exam).
 void RecordAnswerCounters(TDM1& dm, const AnswerFlags& flags, const QString& chapterCode, const QStringList& points);
 
+// Keeps the review schedule of a question after a judged answer, inside the caller's
+// transaction. A wrong answer puts the question in the schedule (or back to tomorrow);
+// a right one moves a scheduled question further out and leaves others unscheduled.
+// The plan's exam date, when ahead, bounds the wait.
+void RecordReviewAnswer(TDM1& dm, const QString& questionId, bool right);
+
 // Voiding a question (a tab_answ row: f1 := 1, e2 := "zero") keeps its last answer
 // aside; restoring it (f1 := 0) gives that answer back, so a question never answered
 // is a new question again and its first answer counts as the first.

@@ -38,6 +38,7 @@ MenuMovie::MenuMovie(const QStringList& paperTitles, QWidget* parent)
   setPaperTitles(paperTitles);
   connect(host_, &MenuHost::command, this, &MenuMovie::command);
   showToday();
+  setStatusLine(QStringLiteral("请选择一项，开始今天的学习"));
   auto* dayWatch = new QTimer(this);
   dayWatch->setObjectName(QStringLiteral("dayWatch"));
   dayWatch->setInterval(kDayCheckMs);
@@ -50,6 +51,10 @@ void MenuMovie::showToday() {
   if (today == shownDay_) return;
   shownDay_ = today;
   rootContext()->setContextProperty(QStringLiteral("menuDate"), MenuDateText(today));
+}
+
+void MenuMovie::setStatusLine(const QString& text) {
+  rootContext()->setContextProperty(QStringLiteral("menuStatus"), text);
 }
 
 void MenuMovie::setPaperTitles(const QStringList& titles) {

@@ -37,6 +37,9 @@ class MenuMovie : public QQuickWidget {
 
   MenuHost* host() const { return host_; }
 
+  // The footer's line while no button is pointed at (today's target, say).
+  void setStatusLine(const QString& text);
+
  Q_SIGNALS:
   void command(const QString& word, const QString& argument);
 

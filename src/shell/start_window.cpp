@@ -1,4 +1,3 @@
-#include "toolkit/screen_cursor.h"
 #include "shell/start_window.h"
 
 #include <QApplication>
@@ -16,6 +15,7 @@
 #include "study/chart_window.h"
 #include "study/log_window.h"
 #include "study/plan_window.h"
+#include "study/study_target.h"
 #include "upgrade/upgrade_window.h"
 #include "shell/about_window.h"
 #include "shell/settings/answer_steps.h"
@@ -32,6 +32,7 @@
 #include "toolkit/clock.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
+#include "toolkit/screen_cursor.h"
 
 bool IsNormalFontSize(int logicalDpiX) { return logicalDpiX == 96; }
 
@@ -93,6 +94,7 @@ void TFrmStart::FormShow() {
   SetWaveVolume(10);
   if (AppState::currentPaperNo == 0) AppState::currentPaperNo = 1;
   LoadAnswerSteps(dm_);
+  showTodaysTarget();
   if (!movie_->load(AppState::programDir + QStringLiteral("pic/main.qml"))) {
     ModalResponder::messageBox(QMessageBox::Critical, QStringLiteral("错误"),
                                QStringLiteral("找不到主菜单文件 pic/main.qml，请重新安装本软件！"), QMessageBox::Ok);
@@ -217,6 +219,7 @@ void TFrmStart::registerCommands() {
       OpenScreen<TFrmkmmc>(Hourglass::UntilClosed, [this] { return new TFrmkmmc(dm_, this); });
     });
   }
+  commands_.insert(QStringLiteral("review"), [this] { TFrmkmmc::PracticeDueReview(dm_, this); });
   commands_.insert(QStringLiteral("music"), [this] {
     ShowMusicSettings(dm_, this);
   });
@@ -240,6 +243,17 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString& word, const QString& arg
   } catch (const std::exception& error) {
     SetBusyCursor(false);
     ShowMessageDialog(QStringLiteral("错误"), QString::fromUtf8(error.what()), 1, 2);
+  }
+  // The screen has closed: what was done there counts toward today's target.
+  showTodaysTarget();
+}
+
+void TFrmStart::showTodaysTarget() {
+  try {
+    const QDate today = AppClock::today();
+    movie_->setStatusLine(TargetLine(TodaysTarget(ReadStudyFigures(dm_, today), today)));
+  } catch (const std::exception&) {
+    // A bank that cannot be read now leaves the line as it was.
   }
 }
 

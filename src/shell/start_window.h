@@ -38,6 +38,9 @@ class TFrmStart : public QWidget {
   void registerCommands();
   void quitWithPlanCheck();
 
+  // The menu's footer shows today's target, read again after every screen.
+  void showTodaysTarget();
+
   TDM1& dm_;
   MenuMovie* movie_;
   bool shown_ = false;

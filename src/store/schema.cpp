@@ -33,6 +33,11 @@ const char* const kArchiveTable =
 const char* const kUpgradeTable = "create table tab_sj (sjbs TEXT(50), cpbs TEXT(50))";
 // The last answer of each voided question, given back when the question is restored.
 const char* const kVoidedTable = "create table tab_zf (A1 TEXT(20) NOT NULL UNIQUE, E2 TEXT(100))";
+// When each question of the wrong set comes back for review.
+const char* const kReviewTable =
+    "create table tab_review (A1 TEXT(20) NOT NULL UNIQUE, DueDate DATETIME, Interval INTEGER, Lapses INTEGER, "
+    "Reps INTEGER, LastDate DATETIME)";
+const char* const kReviewIndex = "create index if not exists ix_review_due on tab_review (DueDate)";
 
 const char* const kIndexes[] = {
     "create index if not exists ix_answ_a10 on tab_answ (A10)",
@@ -45,6 +50,13 @@ const char* const kIndexes[] = {
     "create index if not exists ix_rule_id on tab_rule (id)",
     "create index if not exists ix_kmmc_bh on tab_kmmc (bh)",
 };
+
+void AddReviewTable(Database& db) {
+  Transaction transaction(db);
+  db.exec(QString::fromLatin1(kReviewTable));
+  db.exec(QString::fromLatin1(kReviewIndex));
+  transaction.commit();
+}
 
 }  // namespace
 
@@ -63,6 +75,7 @@ void AddLaterColumns(Database& db) {
     db.exec(QStringLiteral("alter table tab_cj add column PaperNo INTEGER"));
   if (db.tableExists(QStringLiteral("tab_answ")) && !db.tableExists(QStringLiteral("tab_zf")))
     db.exec(QString::fromLatin1(kVoidedTable));
+  if (db.tableExists(QStringLiteral("tab_answ")) && !db.tableExists(QStringLiteral("tab_review"))) AddReviewTable(db);
 }
 
 void AddLaterIndexes(Database& db) {
@@ -80,6 +93,7 @@ void CreateBankSchema(Database& db, bool upgradeOnly) {
   if (!upgradeOnly) {
     for (const char* statement : {kSharedStemTable, kLogTable, kPlanTable, kArchiveTable, kVoidedTable})
       db.exec(QString::fromLatin1(statement));
+    AddReviewTable(db);
     for (int n = 1; n <= 5; ++n) {
       db.exec(QStringLiteral("create table %1 (A1 SMALLINT NOT NULL UNIQUE, B1 TEXT(50), B2 INTEGER, B3 INTEGER, "
                              "time DOUBLE)")

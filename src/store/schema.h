@@ -14,7 +14,8 @@ const QStringList& UpgradeTableNames();
 void CreateBankSchema(Database& db, bool upgradeOnly = false);
 
 // Adds what banks made by earlier versions lack: the paper number of an archived paper
-// (tab_cj PaperNo) and the answers of voided questions (tab_zf).
+// (tab_cj PaperNo), the answers of voided questions (tab_zf) and the review schedule
+// (tab_review).
 void AddLaterColumns(Database& db);
 // Adds the indexes a bank made by an earlier version lacks (a one-time cost).
 void AddLaterIndexes(Database& db);

@@ -27,7 +27,8 @@ QVector<ChapterStats> LoadChapterStats(TDM1& dm);
 // Questions of those chapters, 0 when there are none.
 qint64 ChartQuestionTotal(TDM1& dm);
 
-enum class ChartKind { Distribution = 0, Frequency = 1, Progress = 2 };
+enum class ChartKind { Distribution = 0, Frequency = 1, Progress = 2, PassEstimate = 3, ScoreTrend = 4 };
+constexpr int kChartKinds = 5;
 
 // The three charts with their titles, series and axes; options at their defaults.
 Chart DistributionChart(const QVector<ChapterStats>& chapters);

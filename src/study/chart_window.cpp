@@ -15,7 +15,10 @@
 #include "shell/services/app_state.h"
 #include "shell/settings/config_window.h"
 #include "shell/services/message_dialog.h"
+#include "exam/paper_assembly.h"
 #include "store/data_module.h"
+#include "study/pass_estimate.h"
+#include "study/score_trend.h"
 #include "toolkit/screen_style.h"
 #include "toolkit/chart_painter.h"
 #include "toolkit/fonts.h"
@@ -61,7 +64,8 @@ void Tfrmchart::buildControls() {
   kinds_ = new QComboBox(this);
   kinds_->setObjectName(QStringLiteral("chartKinds"));
   kinds_->setAccessibleName(kindLabel_->text());
-  kinds_->addItems({QStringLiteral("习题分布"), QStringLiteral("频度统计"), QStringLiteral("进度统计")});
+  kinds_->addItems({QStringLiteral("习题分布"), QStringLiteral("频度统计"), QStringLiteral("进度统计"),
+                    QStringLiteral("通过预测"), QStringLiteral("模考成绩")});
   kinds_->setCurrentIndex(int(ChartKind::Frequency));
   legendLabel_ = new QLabel(QStringLiteral("图例位置"), this);
   legendLabel_->setObjectName(QStringLiteral("legendPositionsLabel"));
@@ -140,7 +144,11 @@ void Tfrmchart::FormShow() {
 
 void Tfrmchart::LoadChartData() {
   const QVector<ChapterStats> chapters = LoadChapterStats(dm_);
-  charts_ = {DistributionChart(chapters), FrequencyChart(chapters), ProgressChart(chapters)};
+  QMap<int, int> fullMarks;
+  for (int paperNo = 1; paperNo <= 5; ++paperNo) fullMarks.insert(paperNo, TotalPointsOf(dm_, paperNo));
+  charts_ = {DistributionChart(chapters), FrequencyChart(chapters), ProgressChart(chapters),
+             PassEstimateChart(EstimatePapers(dm_)),
+             ScoreTrendChart(BuildScoreTrend(LoadArchivedScores(dm_), fullMarks))};
 }
 
 void Tfrmchart::refresh() {

@@ -14,8 +14,9 @@ class QPrinter;
 class QPushButton;
 class TDM1;
 
-// 成绩统计图: questions per chapter, times done and done wrongly, and progress, as charts
-// the learner can switch, print and save.
+// 成绩统计图: questions per chapter, times done and done wrongly, progress, the estimated
+// score of each paper and the archived mock scores, as charts the learner can switch,
+// print and save.
 class Tfrmchart : public ScreenDialog {
   Q_OBJECT
 
@@ -56,7 +57,7 @@ class Tfrmchart : public ScreenDialog {
 
   TDM1& dm_;
   bool compact_ = false;
-  std::array<Chart, 3> charts_;
+  std::array<Chart, kChartKinds> charts_;
   ChartKind kind_ = ChartKind::Frequency;
   ChartView* view_;
   QLabel* kindLabel_;

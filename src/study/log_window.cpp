@@ -15,6 +15,8 @@
 #include "store/codes.h"
 #include "store/data_module.h"
 #include "store/dataset_model.h"
+#include "study/study_calendar.h"
+#include "toolkit/clock.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 #include "toolkit/spoken_text.h"
@@ -30,6 +32,7 @@ QString SpokenCaption(int total) { return QString::fromUtf8(kTotalCaptions[total
 struct LogLayout {
   QSize client;
   QRect grid;
+  QRect calendar;
   int firstColumn;
   int captionTops[3];
   int captionHeights[3];
@@ -41,12 +44,13 @@ struct LogLayout {
   QRect emblem;
 };
 
-const LogLayout kDesigned{{758, 478}, {16, 42, 614, 380}, 198, {110, 196, 282}, {28, 28, 14},
-                          646, {148, 234, 306}, {88, 30}, {470, 430, 74, 31}, {550, 430, 74, 31},
+// The calendar sits under the grid; the window grew by its height.
+const LogLayout kDesigned{{758, 572}, {16, 42, 614, 380}, {16, 428, 614, 126}, 198, {110, 196, 282}, {28, 28, 14},
+                          646, {148, 234, 306}, {88, 30}, {650, 470, 74, 31}, {650, 510, 74, 31},
                           {664, 404, 60, 58}};
 // The emblem is kept inside the window (its designed left, 968, lies beyond the 934 edge).
-const LogLayout kWide{{934, 605}, {20, 53, 773, 474}, 252, {157, 243, 326}, {28, 28, 14},
-                      812, {195, 276, 346}, {95, 34}, {585, 541, 85, 36}, {676, 541, 85, 36},
+const LogLayout kWide{{934, 720}, {20, 53, 773, 474}, {20, 536, 773, 166}, 252, {157, 243, 326}, {28, 28, 14},
+                      812, {195, 276, 346}, {95, 34}, {812, 600, 95, 36}, {812, 648, 95, 36},
                       {832, 521, 64, 62}};
 
 QPixmap ButtonPicture(const QString& symbol, const QSize& size) {
@@ -134,6 +138,8 @@ TFrmRz::TFrmRz(TDM1& dm, QWidget* parent)
                              {QStringLiteral("A4"), QStringLiteral("平均成绩"), right}},
                             this);
   grid_->setModel(model_);
+  calendar_ = new StudyCalendarView(this);
+  calendar_->setObjectName(QStringLiteral("studyCalendar"));
 
   for (int i = 0; i < 3; ++i) {
     auto* caption = new QLabel(QString::fromUtf8(kTotalCaptions[i]), this);
@@ -184,6 +190,7 @@ void TFrmRz::FormCreate() {
   const LogTotals totals = ReadLogTotals(dm_);
   const QString shown[] = {QString::number(totals.answers), QString::number(totals.wrong), totals.score()};
   for (int i = 0; i < 3; ++i) ShowSpokenText(totalValues_[i], shown[i], SpokenCaption(i));
+  calendar_->setCalendar(BuildStudyCalendar(LoadAnswersByDay(dm_), AppClock::today()));
 }
 
 void TFrmRz::showEvent(QShowEvent* event) {
@@ -197,6 +204,7 @@ void TFrmRz::FormShow() {
   const LogLayout& l = wideLayout_ ? kWide : kDesigned;
   setFixedSize(l.client);
   grid_->setGeometry(l.grid);
+  calendar_->setGeometry(l.calendar);
   grid_->setColumnWidth(0, l.firstColumn);
   if (!wideLayout_)
     for (int c = 1; c < 7; ++c) grid_->setColumnWidth(c, 64);

@@ -6,6 +6,7 @@ class DatasetModel;
 class QLabel;
 class QPushButton;
 class QTableView;
+class StudyCalendarView;
 class TDM1;
 class TFrmConfig;
 
@@ -17,7 +18,8 @@ struct LogTotals {
 };
 LogTotals ReadLogTotals(TDM1& dm);
 
-// 日志: the daily study log, newest day first, with the overall totals.
+// 日志: the daily study log, newest day first, with the overall totals and a calendar of the
+// last half year with the study streaks.
 class TFrmRz : public ScreenDialog {
   Q_OBJECT
 
@@ -25,6 +27,7 @@ class TFrmRz : public ScreenDialog {
   TFrmRz(TDM1& dm, QWidget* parent = nullptr);
 
   QTableView* grid() const { return grid_; }
+  StudyCalendarView* calendar() const { return calendar_; }
   void closingStep() override;
 
  protected:
@@ -42,6 +45,7 @@ class TFrmRz : public ScreenDialog {
   bool wideLayout_ = false;
   QTableView* grid_;
   DatasetModel* model_;
+  StudyCalendarView* calendar_;
   QList<QLabel*> totalCaptions_;
   QList<QLabel*> totalValues_;
   QPushButton* settingsButton_;

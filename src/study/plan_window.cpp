@@ -17,6 +17,7 @@
 #include "store/codes.h"
 #include "store/data_module.h"
 #include "study/countdown.h"
+#include "study/study_target.h"
 #include "toolkit/screen_style.h"
 #include "toolkit/clock.h"
 #include "toolkit/fonts.h"
@@ -86,6 +87,13 @@ TFrmplan::TFrmplan(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog 
   setDateControlsEnabled(false);
 
   buildPlanKinds();
+
+  todaysTarget_ = new QLabel(this);
+  todaysTarget_->setObjectName(QStringLiteral("todaysTarget"));
+  todaysTarget_->setFont(InterfaceFont(13));
+  todaysTarget_->setStyleSheet(QStringLiteral("color: #1d3d66;"));
+  todaysTarget_->setWordWrap(true);
+  todaysTarget_->setGeometry(30, 190, 252, 50);
 
   setButton_ = WindowButton(kSetCaption, QStringLiteral("setButton"), {290, 205, 72, 31}, this);
   closeButton_ = WindowButton(QStringLiteral("关闭"), QStringLiteral("closeButton"), {367, 205, 72, 31}, this);
@@ -162,6 +170,7 @@ void TFrmplan::FormShow() {
 }
 
 void TFrmplan::showCountdown() {
+  showTodaysTarget();
   const std::optional<QDate> date = ParsePlanDate(examDate_->text());
   if (!date) {
     // A stored date that is no date: the window still opens, asking for one.
@@ -180,6 +189,19 @@ void TFrmplan::showCountdown() {
   days_->setPalette(digits);
   days_->setVisible(shown.showDays);
   dayUnit_->setVisible(shown.showDays);
+}
+
+// The same figures as the menu's footer, from the plan as stored.
+void TFrmplan::showTodaysTarget() {
+  try {
+    const QDate today = AppClock::today();
+    const DailyTarget target = TodaysTarget(ReadStudyFigures(dm_, today), today);
+    todaysTarget_->setText(TargetLine(target));
+    todaysTarget_->setVisible(target.shown);
+  } catch (const std::exception&) {
+    todaysTarget_->hide();
+  }
+  todaysTarget_->setAccessibleName(todaysTarget_->text());
 }
 
 void TFrmplan::SpeedButton1Click() {

@@ -33,11 +33,13 @@ class TFrmplan : public ScreenDialog {
   void enterEditMode();
   bool savePlan();
   void showCountdown();
+  void showTodaysTarget();
   void popUpCalendar();
   void setDateControlsEnabled(bool on);
 
   TDM1& dm_;
   QLabel* headline_;
+  QLabel* todaysTarget_;
   QLabel* days_;
   QLabel* dayUnit_;
   QLineEdit* examDate_;

@@ -55,6 +55,7 @@ QVector<LegendItem> LegendItems(const Chart& chart) {
   if (chart.series.isEmpty()) return items;
   if (chart.legendContent == LegendContent::Series) {
     for (const ChartSeries& s : chart.series) items.append({s.color, s.title, {}});
+    for (const ChartGuide& g : chart.guides) items.append({g.color, g.label, {}});
     return items;
   }
   const ChartSeries& s = chart.series.first();
@@ -433,16 +434,103 @@ void DrawCategoryTitle(QPainter& p, const QRectF& plot, const BarFrame& f, const
   p.restore();
 }
 
+// The highest level a series reaches: values, bands and marked levels (NaN values skipped).
+double HighestValue(const ChartSeries& s) {
+  double highest = 0;
+  for (const ChartPoint& point : s.points) {
+    if (!std::isnan(point.value)) highest = std::max(highest, point.value);
+    if (point.band) highest = std::max(highest, point.band->second);
+    if (point.reference) highest = std::max(highest, *point.reference);
+  }
+  return highest;
+}
+
+bool HasValues(const Chart& chart) {
+  for (const ChartSeries& s : chart.series)
+    for (const ChartPoint& point : s.points)
+      if (!std::isnan(point.value)) return true;
+  return false;
+}
+
+void DrawEmptyText(QPainter& p, const QRectF& plot, const QString& text) {
+  p.save();
+  p.setFont(InterfaceFont(14));
+  p.setPen(kTextColor);
+  p.drawText(plot, Qt::AlignCenter | Qt::TextWordWrap, text);
+  p.restore();
+}
+
+// A range as an I-beam over the bar, and a marked level as a dashed line across its cell.
+void DrawBandAndReference(QPainter& p, const BarFrame& f, const ChartPoint& point, qreal x0, qreal x1, qreal share,
+                          qreal cellLeft, qreal cellRight) {
+  if (point.band) {
+    // Off the middle, clear of the value label above the bar.
+    const qreal x = x0 + (x1 - x0) * 0.8, w = (x1 - x0) * 0.1;
+    const qreal lo = f.y(point.band->first), hi = f.y(point.band->second);
+    p.setPen(QPen(QColor(30, 40, 60), 1.6));
+    p.drawLine(f.at(x, lo, share), f.at(x, hi, share));
+    p.drawLine(f.at(x - w, lo, share), f.at(x + w, lo, share));
+    p.drawLine(f.at(x - w, hi, share), f.at(x + w, hi, share));
+  }
+  if (point.reference) {
+    const qreal y = f.y(*point.reference);
+    p.setPen(QPen(QColor(200, 30, 30), 2, Qt::DashLine));
+    p.drawLine(f.at(cellLeft + 2, y, share), f.at(cellRight - 2, y, share));
+  }
+}
+
+// Guides are named in the legend, where they cover no value.
+void DrawGuides(QPainter& p, const BarFrame& f, const QVector<ChartGuide>& guides) {
+  for (const ChartGuide& guide : guides) {
+    const qreal y = f.y(guide.value);
+    p.setPen(QPen(guide.color, 1.6, Qt::DashLine));
+    p.drawLine(QPointF(f.front.left(), y), QPointF(f.front.right(), y));
+  }
+}
+
+// Each line series as joined points on the front face, with a dot and a tooltip per point.
+void DrawLines(QPainter& p, const BarFrame& f, const QVector<const ChartSeries*>& lines, qreal cell,
+               QVector<QVector<Mark>>& marks, QVector<ChartHotSpot>& spots) {
+  const QFontMetricsF fm(p.font());
+  for (const ChartSeries* s : lines) {
+    QPolygonF joined;
+    QVector<QPair<QPointF, int>> dots;
+    for (int i = 0; i < s->points.size(); ++i) {
+      if (std::isnan(s->points[i].value)) continue;
+      const QPointF at(f.front.left() + (i + 0.5) * cell, f.y(s->points[i].value));
+      joined.append(at);
+      dots.append({at, i});
+    }
+    p.setPen(QPen(s->color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(joined);
+    for (const auto& [at, i] : dots) {
+      const ChartPoint& point = s->points[i];
+      p.setPen(QPen(s->color.darker(150), 1));
+      p.setBrush(s->color);
+      p.drawEllipse(at, 3.5, 3.5);
+      QPainterPath area;
+      area.addEllipse(at, 7, 7);
+      spots.append({area, point.label + QStringLiteral("\n") + s->title + QStringLiteral("：") + ValueText(point.value)});
+      if (!s->marksVisible || i >= marks.size()) continue;
+      const QString value = ValueText(point.value);
+      const QSizeF size(fm.horizontalAdvance(value) + 6, fm.height() + 1);
+      marks[i].append({QRectF(QPointF(at.x() - size.width() / 2, at.y() - size.height() - 5), size), value});
+    }
+  }
+}
+
 void DrawBars(QPainter& p, const QRectF& plot, const Chart& chart, QVector<ChartHotSpot>& spots) {
-  QVector<const ChartSeries*> bars;
+  QVector<const ChartSeries*> bars, lines;
   int categories = 0;
   double maxValue = 0;
   for (const ChartSeries& s : chart.series) {
-    if (s.kind != ChartSeries::Kind::Bar) continue;
-    bars.append(&s);
+    if (s.kind == ChartSeries::Kind::Pie) continue;
+    (s.kind == ChartSeries::Kind::Bar ? bars : lines).append(&s);
     categories = std::max(categories, int(s.points.size()));
-    for (const ChartPoint& point : s.points) maxValue = std::max(maxValue, point.value);
+    maxValue = std::max(maxValue, HighestValue(s));
   }
+  for (const ChartGuide& guide : chart.guides) maxValue = std::max(maxValue, guide.value);
   const QFont tickFont = InterfaceFont(11);
   const QFont titleFont = InterfaceFont(12, true);
   const QFontMetricsF tm(tickFont);
@@ -454,8 +542,9 @@ void DrawBars(QPainter& p, const QRectF& plot, const Chart& chart, QVector<Chart
   f.depth = QPointF(depth, -depth * 0.75);
   const qreal right = plot.right() - 10 - f.depth.x();
   QStringList names;
-  if (!bars.isEmpty())
-    for (const ChartPoint& point : bars.first()->points) names.append(point.label);
+  const ChartSeries* named = !bars.isEmpty() ? bars.first() : lines.value(0, nullptr);
+  if (named)
+    for (const ChartPoint& point : named->points) names.append(point.label);
   const CategoryLabels labels = LayoutCategoryLabels(chart, names, (right - left) / std::max(categories, 1), tm,
                                                      QFontMetricsF(titleFont));
   f.front = QRectF(QPointF(left, plot.top() + 8 - f.depth.y()), QPointF(right, plot.bottom() - labels.room));
@@ -471,6 +560,10 @@ void DrawBars(QPainter& p, const QRectF& plot, const Chart& chart, QVector<Chart
     p.drawText(QRectF(-f.front.height() / 2, -10, f.front.height(), 20), Qt::AlignCenter, chart.valueAxisTitle);
     p.restore();
   }
+  if (!chart.emptyText.isEmpty() && !HasValues(chart)) {
+    DrawEmptyText(p, f.front, chart.emptyText);
+    return;
+  }
   if (categories == 0) return;
   const qreal cell = f.front.width() / categories;
   const qreal barWidth = cell * 0.62;
@@ -483,10 +576,14 @@ void DrawBars(QPainter& p, const QRectF& plot, const Chart& chart, QVector<Chart
     const qreal far = chart.view3D ? qreal(bars.size() - k) / bars.size() : 0.0;
     for (int i = 0; i < s.points.size(); ++i) {
       const ChartPoint& point = s.points[i];
-      if (point.value <= 0) continue;
       const qreal x0 = f.front.left() + i * cell + (cell - barWidth) / 2, x1 = x0 + barWidth;
+      if (point.value <= 0) {
+        DrawBandAndReference(p, f, point, x0, x1, near, f.front.left() + i * cell, f.front.left() + (i + 1) * cell);
+        continue;
+      }
       const qreal yTop = f.y(point.value);
       const QPainterPath area = DrawBar(p, f, x0, x1, yTop, near, far, PointColor(s, point));
+      DrawBandAndReference(p, f, point, x0, x1, near, f.front.left() + i * cell, f.front.left() + (i + 1) * cell);
       const QString value = ValueText(point.value);
       spots.append({area, point.label + QStringLiteral("\n") + (s.title.isEmpty() ? value : s.title + QStringLiteral("：") + value)});
       if (!s.marksVisible) continue;
@@ -495,6 +592,8 @@ void DrawBars(QPainter& p, const QRectF& plot, const Chart& chart, QVector<Chart
       marks[i].append({QRectF(QPointF(anchor.x() - size.width() / 2, anchor.y() - size.height() - 3), size), value});
     }
   }
+  DrawLines(p, f, lines, cell, marks, spots);
+  DrawGuides(p, f, chart.guides);
   DrawMarks(p, marks, plot);
   DrawCategoryLabels(p, f, labels, cell, spots);
   if (chart.categoryAxisVisible) DrawCategoryTitle(p, plot, f, chart.categoryAxisTitle, titleFont);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 #include <QWidget>
+#include <optional>
 
 class QPainter;
 
@@ -14,10 +15,13 @@ struct ChartPoint {
   double value = 0;
   QString label;
   QColor color;  // invalid: the series colour
+  std::optional<QPair<double, double>> band;  // a low–high range drawn over the bar
+  std::optional<double> reference;            // a level marked across the bar's cell
 };
 
 struct ChartSeries {
-  enum class Kind { Pie, Bar };
+  // Line: one point per category, joined in order; a NaN value leaves its category out.
+  enum class Kind { Pie, Bar, Line };
   Kind kind = Kind::Bar;
   QString title;
   QColor color;
@@ -28,6 +32,13 @@ struct ChartSeries {
 enum class LegendPosition { Top, Bottom, Left, Right };
 // What the legend lists: the points of the first series (with their values) or the series.
 enum class LegendContent { Points, Series };
+
+// A level drawn across the whole plot, named in a legend of series.
+struct ChartGuide {
+  double value = 0;
+  QString label;
+  QColor color;
+};
 
 struct Chart {
   QString title;
@@ -46,6 +57,8 @@ struct Chart {
   QString note;
   QString noteCaption;
   int noteTop = 0;
+  QVector<ChartGuide> guides;
+  QString emptyText;  // shown in the plot when no series has a value
 
   void setMarksVisible(bool on);
 };

@@ -31,7 +31,8 @@ struct Entry {
 const Entry kEntries[] = {
     {"lx", QStringLiteral("法律法规练习")},   {"lx2", QStringLiteral("管理知识练习")},
     {"lx3", QStringLiteral("技术基础练习")},  {"lx4", QStringLiteral("案例分析练习")},
-    {"lx5", QStringLiteral("专业实务练习")},  {"mnks", kPaperTitles[0]},
+    {"lx5", QStringLiteral("专业实务练习")},  {"review", QStringLiteral("今日复习")},
+    {"mnks", kPaperTitles[0]},
     {"mnks2", kPaperTitles[1]},               {"mnks3", kPaperTitles[2]},
     {"mnks4", kPaperTitles[3]},               {"mnks5", kPaperTitles[4]},
     {"ksdg", QStringLiteral("法规考点")},     {"szjh", QStringLiteral("学习计划")},

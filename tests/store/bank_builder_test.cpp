@@ -29,9 +29,9 @@ TEST(BankSchema, HasEveryTableAndColumnCompareWithoutCase) {
   FixtureBank bank;
   Database db;
   ASSERT_TRUE(db.open(bank.bankPath(), BankKey()));
-  const QStringList expected = {"tab_answ", "tab_cj",  "tab_exer", "tab_fgmc", "tab_kmmc", "tab_plan", "tab_rule",
-                                "tab_rz",   "tab_sj",  "tab_title", "tab_tx1", "tab_tx2",  "tab_tx3",  "tab_tx4",
-                                "tab_tx5", "tab_zf"};
+  const QStringList expected = {"tab_answ", "tab_cj",   "tab_exer", "tab_fgmc",  "tab_kmmc", "tab_plan",
+                                "tab_review", "tab_rule", "tab_rz",  "tab_sj",    "tab_title", "tab_tx1",
+                                "tab_tx2",  "tab_tx3",  "tab_tx4",  "tab_tx5",   "tab_zf"};
   EXPECT_EQ(db.tableNames(), expected);
   EXPECT_EQ(db.columnNames(QStringLiteral("tab_answ")).join(','),
             QStringLiteral("A1,A2,A2_1,K3,K4,K5,K6,K7,K8,K9,K10,K11,K12,A10,A13,A14,E1,E2,E2_1,E3,E4,F1,csbs,xx,ecount"));

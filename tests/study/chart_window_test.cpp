@@ -218,3 +218,34 @@ TEST_F(ChartWindowTest, SettingsOpenTheMusicSettingsAndClosingLetsGoOfTheChapter
   EXPECT_FALSE(window->isVisible());
   EXPECT_FALSE(dm->ADOQ_kmmc.active());
 }
+
+TEST_F(ChartWindowTest, ThePassEstimateNamesThePaperMostAtRisk) {
+  open();
+  choose(QStringLiteral("通过预测"));
+  EXPECT_EQ(window->shownKind(), ChartKind::PassEstimate);
+  EXPECT_EQ(shown().title, QStringLiteral("通 过 预 测"));
+  ASSERT_FALSE(shown().series.isEmpty());
+  EXPECT_EQ(shown().series[0].title, QStringLiteral("预计得分"));
+  EXPECT_EQ(shown().series[0].points.size(), 5);
+  // Nothing answered and no type tables: every paper ties at 0, the first is named.
+  EXPECT_EQ(shown().note, QStringLiteral("最需加强：法律法规试卷"));
+  EXPECT_EQ(switches(), kAllOn);
+}
+
+TEST_F(ChartWindowTest, TheMockScoresShowAnEmptyArchiveAndThenItsScores) {
+  open();
+  choose(QStringLiteral("模考成绩"));
+  EXPECT_EQ(window->shownKind(), ChartKind::ScoreTrend);
+  EXPECT_TRUE(shown().series.isEmpty());
+  EXPECT_TRUE(shown().emptyText.startsWith(QStringLiteral("试卷档案中还没有成绩")));
+  window->close();
+
+  dm->ADOCn1.exec(QStringLiteral("insert into tab_cj (A1, A3, A6, D1, PaperNo) values ('tab_exam1', ?, 64, ?, 2)"),
+                  {QStringLiteral("管理知识试卷1"), QStringLiteral("2026-12-01")});
+  open();
+  choose(QStringLiteral("模考成绩"));
+  ASSERT_EQ(shown().series.size(), 1);
+  EXPECT_EQ(shown().series[0].title, QStringLiteral("管理知识试卷"));
+  ASSERT_EQ(shown().guides.size(), 1);
+  EXPECT_EQ(shown().guides[0].label, QStringLiteral("及格线 60%"));
+}

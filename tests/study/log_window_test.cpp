@@ -16,6 +16,8 @@
 #include "qstring_printer.h"
 #include "shell/settings/config_window.h"
 #include "study/log_window.h"
+#include "study/study_calendar.h"
+#include "toolkit/clock.h"
 #include "toolkit/modal_responder.h"
 
 namespace {
@@ -117,12 +119,28 @@ TEST_F(LogWindowTest, SettingsOpenOneMusicWindowOwnedByTheLog) {
   EXPECT_FALSE(log.findChild<QPushButton*>(QStringLiteral("emblem"))->isEnabled());
 }
 
+TEST_F(LogWindowTest, TheCalendarShowsTheStreaksUpToToday) {
+  AppClock::setFixed(QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
+  addDay(QStringLiteral("2026-12-01"), 3, 1, QStringLiteral("00:20:00"));
+  addDay(QStringLiteral("2026-12-02"), 4, 0, QStringLiteral("00:20:00"));
+  addDay(QStringLiteral("2026-12-03"), 5, 0, QStringLiteral("00:20:00"));
+  addDay(QStringLiteral("2026-12-09"), 2, 0, QStringLiteral("00:05:10"));
+  TFrmRz log(*dm);
+  log.show();
+  AppClock::useSystem();
+  EXPECT_EQ(log.calendar()->calendar().today, QDate(2026, 12, 10));
+  EXPECT_EQ(log.calendar()->calendar().answersAt(25, 2), 2);
+  EXPECT_EQ(log.findChild<QLabel*>(QStringLiteral("currentStreak"))->text(), QStringLiteral("当前连续学习 1 天"));
+  EXPECT_EQ(log.findChild<QLabel*>(QStringLiteral("longestStreak"))->text(), QStringLiteral("最长连续 3 天"));
+  EXPECT_TRUE(log.grid()->geometry().bottom() < log.calendar()->geometry().top());
+}
+
 // Runs on the 800 × 600 screen of the screen-fit runs.
 TEST_F(LogWindowTest, TheDesignedLayoutBelongsToAScreen800Wide) {
   if (QGuiApplication::primaryScreen()->size() != QSize(800, 600)) GTEST_SKIP() << "runs on an 800 × 600 screen";
   TFrmRz log(*dm);
   log.show();
-  EXPECT_EQ(log.size(), QSize(758, 478));
+  EXPECT_EQ(log.size(), QSize(758, 572));
   EXPECT_EQ(log.grid()->columnWidth(0), 198);
 }
 
@@ -132,11 +150,11 @@ TEST_F(LogWindowTest, WideScreenChild) {
   ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1024, 600));
   TFrmRz log(*dm);
   log.show();
-  // The large layout (934 × 605), shrunk just enough to stand on a screen 600 high.
+  // The large layout (934 × 720), shrunk just enough to stand on a screen 600 high.
   EXPECT_EQ(log.grid()->columnWidth(0), 252);
   EXPECT_EQ(log.grid()->columnWidth(1), 80);
   EXPECT_LE(log.frameGeometry().height(), 600);
-  EXPECT_NEAR(double(log.width()) / log.height(), 934.0 / 605, 0.01);
+  EXPECT_NEAR(double(log.width()) / log.height(), 934.0 / 720, 0.01);
 }
 
 TEST(LogWindowLayout, AScreen1024WideGetsTheLargeLayoutThoughOnly600High) {

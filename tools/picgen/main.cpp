@@ -434,18 +434,20 @@ const Tone kRoseButton{QColor(236, 138, 124), QColor(166, 52, 46), QColor(116, 3
 
 // Chapter browser: practice modes, entry, then the two window buttons.
 const ScreenArt kChapterNormal{u"章节练习", {936, 603}, 60, 26, 15, {29, 101, 734, 379}, {785, 100, 130, 380},
-                               {{{139, 501, 84, 37}, &kTealButton, u"练习新题"},
-                                {{226, 501, 84, 37}, &kTealButton, u"错题重做"},
-                                {{312, 501, 84, 37}, &kTealButton, u"习题重温"},
-                                {{398, 501, 84, 37}, &kBlueButton, u"试题录入"},
+                               {{{96, 501, 84, 37}, &kTealButton, u"练习新题"},
+                                {{183, 501, 84, 37}, &kTealButton, u"错题重做"},
+                                {{269, 501, 84, 37}, &kTealButton, u"习题重温"},
+                                {{355, 501, 84, 37}, &kTealButton, u"今日复习"},
+                                {{441, 501, 84, 37}, &kBlueButton, u"试题录入"},
                                 {{580, 494, 86, 35}, &kSlateButton, u"设置"},
                                 {{673, 494, 85, 35}, &kSlateButton, u"关闭"}}};
 
 const ScreenArt kChapterCompact{u"章节练习", {760, 473}, 50, 22, 13, {25, 136, 596, 176}, {635, 100, 110, 270},
-                                {{{114, 393, 69, 31}, &kTealButton, u"练习新题"},
-                                 {{185, 393, 69, 31}, &kTealButton, u"错题重做"},
-                                 {{255, 393, 69, 31}, &kTealButton, u"习题重温"},
-                                 {{325, 393, 69, 31}, &kBlueButton, u"试题录入"},
+                                {{{78, 393, 69, 31}, &kTealButton, u"练习新题"},
+                                 {{149, 393, 69, 31}, &kTealButton, u"错题重做"},
+                                 {{219, 393, 69, 31}, &kTealButton, u"习题重温"},
+                                 {{289, 393, 69, 31}, &kTealButton, u"今日复习"},
+                                 {{359, 393, 69, 31}, &kBlueButton, u"试题录入"},
                                  {{475, 387, 68, 29}, &kSlateButton, u"设置"},
                                  {{549, 387, 69, 29}, &kSlateButton, u"关闭"}}};
 
