@@ -196,7 +196,7 @@ void TFrmplan::showTodaysTarget() {
   try {
     const QDate today = AppClock::today();
     const DailyTarget target = TodaysTarget(ReadStudyFigures(dm_, today), today);
-    todaysTarget_->setText(TargetLine(target));
+    todaysTarget_->setText(TargetLine(target, true));
     todaysTarget_->setVisible(target.shown);
   } catch (const std::exception&) {
     todaysTarget_->hide();

@@ -60,15 +60,16 @@ DailyTarget TodaysTarget(const StudyFigures& figures, const QDate& today) {
   return target;
 }
 
-QString TargetLine(const DailyTarget& target) {
+QString TargetLine(const DailyTarget& target, bool doneOnItsOwnLine) {
   if (!target.shown) return QStringLiteral("请选择一项，开始今天的学习");
   if (target.newQuestions == 0 && target.reviews == 0)
     return QStringLiteral("题目都已做过，今天多做几套模拟试卷巩固一下吧！");
   if (target.met())
     return QStringLiteral("今日目标已完成，共答题 %1 道，继续保持！").arg(target.done);
-  return QStringLiteral("今日目标：新题 %1 道 · 复习 %2 道 · 已完成 %3 道")
+  return QStringLiteral("今日目标：新题 %1 道 · 复习 %2 道%3已完成 %4 道")
       .arg(target.newQuestions)
       .arg(target.reviews)
+      .arg(doneOnItsOwnLine ? QStringLiteral("\n") : QStringLiteral(" · "))
       .arg(target.done);
 }
 

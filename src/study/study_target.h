@@ -39,7 +39,8 @@ DailyTarget TodaysTarget(const StudyFigures& figures, const QDate& today);
 int StudyDaysLeft(int daysToExam);
 
 // The menu's bottom line: the target, a congratulation once it is met, or the
-// usual invitation when there is no target.
-QString TargetLine(const DailyTarget& target);
+// usual invitation when there is no target. A narrow place puts what is done on a
+// line of its own.
+QString TargetLine(const DailyTarget& target, bool doneOnItsOwnLine = false);
 
 StudyFigures ReadStudyFigures(TDM1& dm, const QDate& today);

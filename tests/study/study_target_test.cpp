@@ -51,6 +51,8 @@ TEST(StudyTargetTest, TheDaysLeftShareTheWorkLeft) {
     EXPECT_EQ(target.reviews, c.reviews) << c.name;
     EXPECT_EQ(TargetLine(target), QString::fromUtf8(c.line)) << c.name;
   }
+  EXPECT_EQ(TargetLine(TodaysTarget(Figures(30, 270, 0, 4), kToday), true),
+            QStringLiteral("今日目标：新题 10 道 · 复习 4 道\n已完成 0 道"));
 }
 
 TEST(StudyTargetTest, TheLearnersOwnDailyCountOverrides) {
