@@ -23,25 +23,10 @@ fuzz_seconds=${FUZZ_SECONDS:-30}
 jobs=$(nproc)
 
 # clang 14 is Debian 12's; its sanitizer and libFuzzer runtimes are in libclang-rt-14-dev,
-# llvm-14 brings the symbolizer for readable stacks. The project's own packages are
-# the ones tools/setup.sh installs.
-packages=(clang libclang-rt-14-dev llvm-14)
-read -r -a project_packages <<<"$(sed -n '/^packages=(/,/^)/p' tools/setup.sh | sed '1d;$d' | tr '\n' ' ')"
-packages+=("${project_packages[@]}")
-# A virtual name (libqt6svg6-dev) counts as installed when an installed package provides it.
-provided=$(dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' 2>/dev/null | sed -n 's/^ii *//p' | tr ',' '\n' | awk '{print $1}')
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" && continue
-  grep -qxF "$p" <<<"$provided" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo=sudo
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+# llvm-14 brings the symbolizer for readable stacks.
+# shellcheck source=tools/install_packages.sh
+source tools/install_packages.sh
+install_missing_packages clang libclang-rt-14-dev llvm-14 "${project_packages[@]}"
 
 export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer)}
 sanitize_flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
