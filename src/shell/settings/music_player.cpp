@@ -136,12 +136,18 @@ MusicPlayer::Outcome MusicPlayer::play(const QString& midiFile) {
 void MusicPlayer::stop() {
   if (!player_) return;
   fluid_player_stop(player_);
-  // Wait until the audio thread has left the player before it is freed.
   fluid_player_join(player_);
+  // A player may not be freed while its synth renders (the output thread walks the
+  // player's timer), so the output is closed around it and opened again.
+  if (audio_) delete_fluid_audio_driver(audio_);
+  audio_ = nullptr;
   delete_fluid_player(player_);
   player_ = nullptr;
-  // Released rather than cut, so the music fades out instead of clicking off.
-  fluid_synth_all_notes_off(synth_, -1);
+  fluid_synth_all_sounds_off(synth_, -1);
+  audio_ = OpenAudioDriverQuietly(settings_, synth_);
+  if (audio_) return;
+  closeAudio();
+  soundCard_.reset();
 }
 
 bool MusicPlayer::isPlaying() const { return player_ && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING; }
