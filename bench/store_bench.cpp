@@ -15,6 +15,7 @@
 #include "store/data_module.h"
 #include "store/jet_dialect.h"
 #include "store/schema.h"
+#include "store/search_index.h"
 #include "toolkit/clock.h"
 #include "toolkit/modal_responder.h"
 #include "toolkit/rich_text_view.h"
@@ -276,6 +277,78 @@ void MergeUpgrade(benchmark::State& state, Scale scale) {
              [&] { rawBank.close(); }});
 }
 
+// Searches as a learner types them: a phrase in every stem (the list fills at once),
+// one numbered question, two words of the analyses, and a word in no text.
+const QStringList kSearches = {QStringLiteral("安全生产"), QStringLiteral("第4242题"), QStringLiteral("依据 条款"),
+                               QStringLiteral("应急预案")};
+
+// The statements a search sends, until the list is full or the candidates run out.
+int SearchRaw(sqlite3* db, const QString& expression, int limit) {
+  const QByteArray slice =
+      "select t.ref, a.A10, k.C2, t.stem, t.analysis, t.note from tab_findtext t "
+      "join tab_answ a on a.A1=t.ref left join tab_kmmc k on k.C1=a.A10 "
+      "where t.docid in (%1) and t.kind=1 and (a.E2 is null or a.E2 <> 'zero') order by t.docid";
+  int listed = 0;
+  for (qint64 after = -1; listed < limit;) {
+    const QVariantList page = raw::Exec(
+        db, "select docid from tab_find where words match ? and docid > ? order by docid limit 1000", {expression, after});
+    if (page.isEmpty()) break;
+    after = page.last().toLongLong();
+    for (qsizetype start = 0; start < page.size() && listed < limit; start += 64) {
+      const QVariantList ids = page.mid(start, 64);
+      const QByteArray marks = QByteArray("?").append(QByteArray(",?").repeated(int(ids.size()) - 1));
+      listed += int(raw::Exec(db, QByteArray(slice).replace("%1", marks), ids).size());
+    }
+  }
+  return listed;
+}
+
+void SearchQuestions(benchmark::State& state, Scale scale) {
+  auto dm = OpenBank(BenchProgramDir(scale));
+  QStringList expressions;
+  for (const QString& query : kSearches) expressions.append(SearchMatchExpression(query));
+  int next = 0, rawNext = 0;
+  RunPaired(state, 15, 4,
+            {[] {}, [&] {
+               benchmark::DoNotOptimize(SearchBank(dm->ADOCn1, kSearches[next++ % kSearches.size()], SearchKind::Question));
+             }},
+            {[] {}, [&] {
+               benchmark::DoNotOptimize(SearchRaw(dm->ADOCn1.handle(), expressions[rawNext++ % expressions.size()], 200));
+             }});
+  state.counters["hits_first"] = SearchBank(dm->ADOCn1, kSearches[0], SearchKind::Question).hits.size();
+}
+
+// A bank of an earlier version opened for the first time: the word index is made from
+// every question and article text.
+void BuildSearchIndex(benchmark::State& state, Scale scale) {
+  Database bank;
+  const auto withoutIndex = [&](const QString& name) {
+    bank.open(CopyOfBench(scale, name) + BankRelativePath(), BankKey());
+    for (const QVariantList& row : bank.select(QStringLiteral("select name from sqlite_master where type='trigger'")).rows)
+      bank.exec(QStringLiteral("drop trigger ") + row.at(0).toString());
+    bank.exec(QStringLiteral("drop table tab_find"));
+    bank.exec(QStringLiteral("drop table tab_findtext"));
+  };
+  RunPaired(state, 3, 1, {[&] { withoutIndex(QStringLiteral("index")); }, [&] { AddSearchIndex(bank); }, [&] { bank.close(); }},
+            {[&] { withoutIndex(QStringLiteral("index-raw")); },
+             [&] {
+               sqlite3* db = bank.handle();
+               raw::Exec(db, "begin");
+               raw::Exec(db, "create table tab_findtext (docid INTEGER PRIMARY KEY, kind INTEGER NOT NULL, ref TEXT "
+                             "COLLATE NOCASE NOT NULL, stem TEXT, analysis TEXT, note TEXT)");
+               raw::Exec(db, "create unique index ix_findtext_ref on tab_findtext (ref, kind)");
+               raw::Exec(db, "create virtual table tab_find using fts4(words)");
+               raw::Exec(db, "insert into tab_findtext(kind, ref, stem, analysis) select 1, A1, qv_plain(A15), "
+                             "qv_plain(jx) from tab_exer");
+               raw::Exec(db, "insert or ignore into tab_findtext(kind, ref, stem, analysis) select 2, ftid, sn, "
+                             "qv_plain(n) from tab_rule");
+               raw::Exec(db, "insert into tab_find(docid, words) select docid, qv_words(stem, analysis, note) from "
+                             "tab_findtext");
+               raw::Exec(db, "commit");
+             },
+             [&] { bank.close(); }});
+}
+
 void Register(const char* name, void (*row)(benchmark::State&, Scale), const QList<Scale>& scales) {
   for (Scale scale : scales) {
     benchmark::RegisterBenchmark((QByteArray(name) + '/' + ScaleName(scale).toUtf8()).constData(), row, scale)
@@ -309,6 +382,8 @@ int main(int argc, char** argv) {
   Register("GradePaper2", GradePaper, all);
   Register("ShowNextQuestion", ShowNextQuestion, all);
   Register("RecordStudyTime", RecordStudyTime, all);
+  Register("SearchQuestions", SearchQuestions, all);
+  Register("BuildSearchIndex", BuildSearchIndex, {Scale::Demo, Scale::K100});
   Register("MergeUpgrade50k", MergeUpgrade, {Scale::K100, Scale::K300});
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -213,6 +213,7 @@ Item {
                 MenuButton { word: "sztime"; caption: "答题时间"; glyph: "时"; hint: "设置答题的时间" }
                 MenuButton { word: "music";  caption: "背景音乐"; glyph: "乐"; hint: "开启或关闭学习时的背景音乐" }
                 MenuButton { word: "sj";     caption: "题库升级"; glyph: "升"; hint: "把题库升级到最新版本" }
+                MenuButton { word: "backup"; caption: "数据备份"; glyph: "备"; hint: "备份学习记录，或从备份恢复" }
                 MenuButton { word: "help";   caption: "帮助";     glyph: "助"; hint: "查看软件的使用说明" }
                 MenuButton { word: "about";  caption: "关于";     glyph: "i";  hint: "软件版本与版权信息" }
             }
@@ -491,8 +492,10 @@ Item {
             x: 14
             y: 76
             width: parent.width - 28
-            // Six buttons and a card's note fit together.
-            spacing: 8
+            // Six buttons and a card's note fit together; a seventh button takes a
+            // little of each gap and button.
+            readonly property bool crowded: children.length > 6
+            spacing: crowded ? 4 : 8
         }
         Text {
             x: 14
@@ -521,7 +524,7 @@ Item {
 
         objectName: "btn_" + word
         width: parent ? parent.width : 194
-        height: 48
+        height: parent && parent.crowded ? 42 : 48
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: caption

@@ -9,7 +9,7 @@ project_packages=(
   qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qtquick-window qml6-module-qtquick-shapes
   libsqlcipher-dev sqlcipher
   libfluidsynth-dev fluidsynth timgm6mb-soundfont
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libzip-dev libxcb1-dev
   libgtest-dev libbenchmark-dev
   fonts-arphic-uming fonts-noto-cjk
   xvfb xauth imagemagick python3-pyftpdlib

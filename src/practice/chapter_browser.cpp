@@ -7,12 +7,15 @@
 #include <QHeaderView>
 #include <QLCDNumber>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <iterator>
 
+#include "authoring/import_window.h"
+#include "practice/search_window.h"
 #include "authoring/input_window.h"
 #include "practice/practice_screen.h"
 #include "shell/services/app_state.h"
@@ -46,6 +49,20 @@ const FaceSpot kFaces[] = {
     {"关闭", "close", {673, 494, 85, 35}, {549, 387, 69, 29}},
 };
 
+// Beside the painted faces, where the bar has room on both layouts.
+const QRect kImportNormal(787, 494, 126, 35);
+const QRect kImportCompact(636, 387, 108, 29);
+// The search sits in the title band, right of the screen's name.
+const QRect kSearchBoxNormal(560, 17, 250, 30);
+const QRect kSearchBoxCompact(458, 13, 204, 25);
+const QRect kSearchButtonNormal(816, 17, 84, 30);
+const QRect kSearchButtonCompact(667, 13, 68, 25);
+const char* const kImportStyle =
+    "QPushButton { color: white; font-weight: bold; border: 1px solid #2a4f8f; border-radius: 6px;"
+    " background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #7aa5e6, stop:1 #2f5fb0); }"
+    "QPushButton:hover { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #94b8ee, stop:1 #3d6fc2); }"
+    "QPushButton:pressed { background: #2a549c; }";
+
 const char* const kCounterCaptions[] = {"总习题数", "已做题道次", "做错题道次", "综合成绩"};
 
 struct EmptySet {
@@ -68,12 +85,12 @@ EmptySet EmptySetMessage(TFrmkmmc::Mode mode) {
 
 const char* const kDueReviewHint = "今日复习：各章节今天到期的错题";
 
-// The hint board shows the chapter's hint; a review across chapters has its own,
-// and the chapter's is back afterwards.
+// The hint board shows the chapter's hint; a set across chapters has its own, and the
+// chapter's is back afterwards.
 class HintOverride {
  public:
-  explicit HintOverride(bool active) : active_(active), kept_(AppState::chapterHint) {
-    if (active_) AppState::chapterHint = QString::fromUtf8(kDueReviewHint);
+  explicit HintOverride(const QString& hint) : active_(!hint.isEmpty()), kept_(AppState::chapterHint) {
+    if (active_) AppState::chapterHint = hint;
   }
   ~HintOverride() {
     if (active_) AppState::chapterHint = kept_;
@@ -84,11 +101,11 @@ class HintOverride {
   QString kept_;
 };
 
-// The practice screen on a mode's set, or the message that the set is empty.
-// `opened` turns true once the screen is up, also when it then ends in an exception.
-void PracticeOn(TDM1& dm, QWidget* parent, TFrmkmmc::Mode mode, const QString& code, bool& opened) {
-  AppState::practiceSql = TFrmkmmc::SelectionStatement(mode, code);
-  const HintOverride hint(mode == TFrmkmmc::DueReview);
+// The practice screen on a statement's set. `opened` turns true once the screen is up,
+// also when it then ends in an exception; it stays false when the set is empty.
+void ShowPracticeSet(TDM1& dm, QWidget* parent, const QString& statement, const QString& hint, bool& opened) {
+  AppState::practiceSql = statement;
+  const HintOverride hintBoard(hint);
   SetBusyCursor(true);
   try {
     TFrmLxxt practice(dm, parent);
@@ -100,13 +117,20 @@ void PracticeOn(TDM1& dm, QWidget* parent, TFrmkmmc::Mode mode, const QString& c
       ModalResponder::exec(&practice, {QStringLiteral("screen"), QStringLiteral("练习"), AppState::practiceSql, {}});
     } else {
       SetBusyCursor(false);
-      const EmptySet empty = EmptySetMessage(mode);
-      ShowMessageDialog(QStringLiteral("提示"), QString::fromUtf8(empty.text), 1, empty.icon);
     }
   } catch (...) {
     SetBusyCursor(false);
     throw;
   }
+}
+
+// The practice screen on a mode's set, or the message that the set is empty.
+void PracticeOn(TDM1& dm, QWidget* parent, TFrmkmmc::Mode mode, const QString& code, bool& opened) {
+  const QString hint = mode == TFrmkmmc::DueReview ? QString::fromUtf8(kDueReviewHint) : QString();
+  ShowPracticeSet(dm, parent, TFrmkmmc::SelectionStatement(mode, code), hint, opened);
+  if (opened) return;
+  const EmptySet empty = EmptySetMessage(mode);
+  ShowMessageDialog(QStringLiteral("提示"), QString::fromUtf8(empty.text), 1, empty.icon);
 }
 
 }  // namespace
@@ -162,6 +186,18 @@ TFrmkmmc::TFrmkmmc(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog 
   connect(faces_[4], &QPushButton::clicked, this, &TFrmkmmc::epEfButton6Click);
   connect(faces_[5], &QPushButton::clicked, this, &TFrmkmmc::epEfButton5Click);
   connect(faces_[6], &QPushButton::clicked, this, &QDialog::close);
+  import_ = MakeScreenButton(QStringLiteral("导入试题"), QStringLiteral("import"), this);
+  import_->setStyleSheet(QString::fromLatin1(kImportStyle));
+  connect(import_, &QPushButton::clicked, this, &TFrmkmmc::importQuestions);
+  searchBox_ = new QLineEdit(this);
+  searchBox_->setObjectName(QStringLiteral("searchBox"));
+  searchBox_->setAccessibleName(QStringLiteral("搜索试题"));
+  searchBox_->setPlaceholderText(QStringLiteral("搜索题干、选项、解析、笔记"));
+  searchBox_->setMaxLength(100);
+  searchButton_ = MakeScreenButton(QStringLiteral("搜索"), QStringLiteral("search"), this);
+  searchButton_->setStyleSheet(QString::fromLatin1(kImportStyle));
+  connect(searchBox_, &QLineEdit::returnPressed, this, &TFrmkmmc::searchQuestions);
+  connect(searchButton_, &QPushButton::clicked, this, &TFrmkmmc::searchQuestions);
   connect(&dm_, &TDM1::chapterGuidanceAvailable, this, [](bool) {});
 }
 
@@ -188,6 +224,12 @@ void TFrmkmmc::applyLayout() {
     counters_[i]->setGeometry(compact_ ? 650 : 808, numberTops[i], compact_ ? 90 : 88, compact_ ? 30 : 35);
   score_->setGeometry(compact_ ? QRect(672, 318, 80, 30) : QRect(824, 405, 90, 30));
   for (int i = 0; i < faces_.size(); ++i) faces_[i]->setGeometry(compact_ ? kFaces[i].compact : kFaces[i].normal);
+  import_->setGeometry(compact_ ? kImportCompact : kImportNormal);
+  import_->setFont(InterfaceFont(compact_ ? 12 : 14, true));
+  searchBox_->setGeometry(compact_ ? kSearchBoxCompact : kSearchBoxNormal);
+  searchBox_->setFont(InterfaceFont(compact_ ? 12 : 14));
+  searchButton_->setGeometry(compact_ ? kSearchButtonCompact : kSearchButtonNormal);
+  searchButton_->setFont(InterfaceFont(compact_ ? 12 : 14, true));
   // The screen's own width decides the column widths, not the layout.
   const bool narrowScreen = QGuiApplication::primaryScreen()->size().width() == 800;
   grid_->setColumnWidth(0, narrowScreen ? 270 : 370);
@@ -234,6 +276,19 @@ void TFrmkmmc::showTotals() {
   showCount(2, int(wrong));
   if (answers > 0) score_->setText(FormatScore(answers, wrong));
   totals.close();
+}
+
+bool TFrmkmmc::PracticeOnStatement(TDM1& dm, QWidget* parent, const QString& statement, const QString& hint) {
+  bool opened = false;
+  ShowPracticeSet(dm, parent, statement, hint, opened);
+  return opened;
+}
+
+QString TFrmkmmc::QuestionListStatement(const QStringList& ids, const QString& first) {
+  return QStringLiteral(
+             "select a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,e4,f1,xx,csbs,ecount "
+             "from tab_answ where a1 in %1 order by (a1 = %2) desc, a10, xx, a1")
+      .arg(SqlInList(ids), QuoteSqlText(first));
 }
 
 QString TFrmkmmc::SelectionStatement(Mode mode, const QString& code) {
@@ -313,12 +368,33 @@ void TFrmkmmc::epEfButton6Click() {
     failed = true;
   }
   // The grid and the total follow what was saved, also after a failure.
-  chapters.requery();
-  chapters.locate(QStringLiteral("C1"), code);
-  showCount(0, counters_[0]->intValue() + saved);
+  showAdded(code, saved);
   if (failed)
     ModalResponder::messageBox(QMessageBox::Warning, QStringLiteral("提示"), QStringLiteral("录入试题后出现异常!"),
                                QMessageBox::Ok, this);
+}
+
+void TFrmkmmc::searchQuestions() {
+  SearchWindow window(dm_, SearchKind::Question, this);
+  if (!searchBox_->text().trimmed().isEmpty()) window.search(searchBox_->text());
+  ModalResponder::exec(&window, {QStringLiteral("screen"), window.windowTitle(), searchBox_->text(), {}});
+  // Practice from the hits moved the counters.
+  FormShow();
+}
+
+void TFrmkmmc::showAdded(const QString& chapterCode, int added) {
+  Dataset& chapters = dm_.Cn1Table_kmmc;
+  chapters.requery();
+  chapters.locate(QStringLiteral("C1"), chapterCode);
+  showCount(0, counters_[0]->intValue() + added);
+}
+
+// The file names the chapters, so any row of the grid will do.
+void TFrmkmmc::importQuestions() {
+  const QString code = dm_.Cn1Table_kmmc.recNo() > 0 ? dm_.Cn1Table_kmmc.text(QStringLiteral("C1")) : QString();
+  TFrmImport importer(dm_, this);
+  ModalResponder::exec(&importer, {QStringLiteral("screen"), importer.windowTitle(), QString(), {}});
+  showAdded(code, importer.importedCount());
 }
 
 void TFrmkmmc::showCount(int counter, int value) {

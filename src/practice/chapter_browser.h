@@ -5,6 +5,7 @@
 class DatasetModel;
 class QLCDNumber;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 class TDM1;
@@ -30,6 +31,11 @@ class TFrmkmmc : public ScreenDialog {
   // 今日复习 without the browser: the practice screen on the due questions, or the
   // message that none are due.
   static void PracticeDueReview(TDM1& dm, QWidget* parent);
+  // The practice screen on the set a statement selects; false, with nothing shown,
+  // when the set is empty. A hint replaces the chapter's on the hint board meanwhile.
+  static bool PracticeOnStatement(TDM1& dm, QWidget* parent, const QString& statement, const QString& hint = {});
+  // The questions of a list of ids, `first` ahead of the others.
+  static QString QuestionListStatement(const QStringList& ids, const QString& first);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -43,6 +49,11 @@ class TFrmkmmc : public ScreenDialog {
   void showCount(int counter, int value);
   void epEfButton5Click();
   void epEfButton6Click();
+  void importQuestions();
+  // 搜索: the search window on the box's text; practice from it starts there.
+  void searchQuestions();
+  // The grid and the question total after questions were added to the bank.
+  void showAdded(const QString& chapterCode, int added);
   void FormCloseQuery();
 
   TDM1& dm_;
@@ -55,4 +66,7 @@ class TFrmkmmc : public ScreenDialog {
   QList<QLCDNumber*> counters_;
   QLabel* score_;
   QList<QPushButton*> faces_;
+  QPushButton* import_;
+  QLineEdit* searchBox_;
+  QPushButton* searchButton_;
 };

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "practice/rule_practice_screen.h"
+#include "practice/search_window.h"
 #include "regulations/regulation_rules.h"
 #include "shell/services/app_state.h"
 #include "shell/services/message_dialog.h"
@@ -126,12 +127,15 @@ TfrmLawsFaGui::TfrmLawsFaGui(TDM1& dm, QWidget* parent)
   connect(search_, &QLineEdit::returnPressed, this, &TfrmLawsFaGui::m_btnFindClick);
   find_ = addButton(QStringLiteral("检索(&F)"), QStringLiteral("findButton"));
   select_ = addButton(QStringLiteral("选定(&S)"), QStringLiteral("selectButton"));
+  fullText_ = addButton(QStringLiteral("全文(&T)"), QStringLiteral("fullTextButton"));
+  fullText_->setToolTip(QStringLiteral("在所有法规条文的标题和内容中搜索"));
   most_ = addButton(kMostCaption, QStringLiteral("mostButton"));
   question_ = addButton(QStringLiteral("练习(&P)"), QStringLiteral("questionButton"));
   back_ = addButton(QStringLiteral("返回(&B)"), QStringLiteral("backButton"));
   exit_ = addButton(QStringLiteral("退出(&E)"), QStringLiteral("exitButton"));
   connect(find_, &QPushButton::clicked, this, &TfrmLawsFaGui::m_btnFindClick);
   connect(select_, &QPushButton::clicked, this, &TfrmLawsFaGui::m_btnSelectClick);
+  connect(fullText_, &QPushButton::clicked, this, &TfrmLawsFaGui::searchArticles);
   connect(most_, &QPushButton::clicked, this, &TfrmLawsFaGui::m_btnMostClick);
   connect(question_, &QPushButton::clicked, this, &TfrmLawsFaGui::m_btnQuestionClick);
   connect(back_, &QPushButton::clicked, this, &TfrmLawsFaGui::m_btnBackClick);
@@ -385,6 +389,7 @@ void TfrmLawsFaGui::SwitchView(View view) {
   search_->setVisible(catalogue);
   find_->setVisible(catalogue);
   select_->setVisible(catalogue);
+  fullText_->setVisible(catalogue);
   most_->setEnabled(!catalogue);
   question_->setEnabled(!catalogue);
   back_->setVisible(!catalogue);
@@ -417,6 +422,30 @@ void TfrmLawsFaGui::m_btnBackClick() {
   most_->setAccessibleName(AccessibleCaption(kMostCaption));
 }
 
+void TfrmLawsFaGui::searchArticles() {
+  SearchWindow window(dm_, SearchKind::Article, this);
+  if (!search_->text().trimmed().isEmpty()) window.search(search_->text());
+  ModalResponder::exec(&window, {QStringLiteral("screen"), window.windowTitle(), search_->text(), {}});
+  if (!window.chosenArticle().isEmpty()) ShowArticle(window.chosenArticle());
+}
+
+void TfrmLawsFaGui::ShowArticle(const QString& articleId) {
+  const QString regulation = articleId.left(6);
+  int row = -1;
+  for (int i = 0; i < catalogueIds_.size() && row < 0; ++i)
+    if (catalogueIds_.at(i).compare(regulation, Qt::CaseInsensitive) == 0) row = i;
+  if (row < 0) return;
+  if (view_ == View::Articles) m_btnBackClick();
+  grid_->selectRow(row);
+  m_btnSelectClick();
+  const Dataset& articles = dm_.m_queryDetail;
+  if (!panel_ || !articles.active()) return;
+  const int column = articles.columnOf(QStringLiteral("ftid"));
+  for (int i = 0; i < articles.recordCount(); ++i)
+    if (articles.fieldAt(i, column).toString().compare(articleId, Qt::CaseInsensitive) == 0)
+      return panel_->list->setCurrentRow(i);
+}
+
 void TfrmLawsFaGui::m_btnExitClick() { close(); }
 
 void TfrmLawsFaGui::showEvent(QShowEvent* event) {
@@ -440,6 +469,8 @@ void TfrmLawsFaGui::FormShow() {
   const QList<QPair<QPushButton*, int>> lefts = {{find_, 218}, {select_, 316}, {most_, 400}, {question_, 484},
                                                  {back_, 568},  {exit_, 652}};
   for (const auto& [button, left] : lefts) button->setGeometry(left, bottomRow, kButtonWidth, kButtonHeight);
+  // The catalogue has no 返回: the full-text search takes its place.
+  fullText_->setGeometry(568, bottomRow, kButtonWidth, kButtonHeight);
   applyRowHeights();
   if (grid_->currentRow() < 0 && grid_->rowCount() > 0) grid_->selectRow(0);
   SetBusyCursor(false);

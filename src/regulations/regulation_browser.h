@@ -35,6 +35,10 @@ class TfrmLawsFaGui : public ScreenDialog {
   void m_btnQuestionClick();
   void m_btnBackClick();
   void m_btnExitClick();
+  // 全文: the search window over the articles; a chosen article is shown here.
+  void searchArticles();
+  // Opens the article's regulation and selects the article.
+  void ShowArticle(const QString& articleId);
 
   // For tests and the lead's wiring.
   const QStringList& catalogueIds() const { return catalogueIds_; }
@@ -79,6 +83,7 @@ class TfrmLawsFaGui : public ScreenDialog {
   QLineEdit* search_;
   QPushButton* find_;
   QPushButton* select_;
+  QPushButton* fullText_;
   QPushButton* most_;
   QPushButton* question_;
   QPushButton* back_;

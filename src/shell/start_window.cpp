@@ -18,6 +18,7 @@
 #include "study/study_target.h"
 #include "upgrade/upgrade_window.h"
 #include "shell/about_window.h"
+#include "shell/backup_window.h"
 #include "shell/settings/answer_steps.h"
 #include "shell/services/app_lifecycle.h"
 #include "shell/services/app_state.h"
@@ -27,6 +28,7 @@
 #include "shell/menu_movie.h"
 #include "shell/services/message_dialog.h"
 #include "shell/services/progress_window.h"
+#include "store/bank_backup.h"
 #include "store/codes.h"
 #include "store/data_module.h"
 #include "toolkit/clock.h"
@@ -118,6 +120,7 @@ void TFrmStart::closeEvent(QCloseEvent* event) {
 }
 
 void TFrmStart::FormCloseQuery() {
+  BackUpOnQuit(dm_);
   try {
     dm_.CloseBank();
   } catch (...) {
@@ -230,6 +233,10 @@ void TFrmStart::registerCommands() {
   commands_.insert(QStringLiteral("fg"), [this] { OpenRegulationCollection(this); });
   commands_.insert(QStringLiteral("help"), [this] { OpenHelp(this); });
   commands_.insert(QStringLiteral("about"), [this] { ShowAbout(this); });
+  commands_.insert(QStringLiteral("backup"), [this] {
+    ShowBackupWindow(dm_, this);
+    LoadAnswerSteps(dm_);  // a restored bank may carry other answer times
+  });
   commands_.insert(QStringLiteral("quit"), [this] { quitWithPlanCheck(); });
 }
 

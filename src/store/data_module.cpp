@@ -7,6 +7,7 @@
 #include "shell/services/app_state.h"
 #include "store/codes.h"
 #include "store/schema.h"
+#include "store/search_index.h"
 #include "toolkit/clock.h"
 #include "toolkit/logging.h"
 
@@ -41,6 +42,15 @@ QByteArray BankKey() {
 }
 
 QString BankRelativePath() { return QStringLiteral("data/tq730418.mdb"); }
+
+const QStringList& BankTableNames() {
+  // Another database with the same key (an upgrade file, say) is no bank.
+  static const QStringList names = {QStringLiteral("tab_answ"), QStringLiteral("tab_exer"),
+                                    QStringLiteral("tab_kmmc"), QStringLiteral("tab_plan"),
+                                    QStringLiteral("tab_rz"),   QStringLiteral("tab_cj"),
+                                    QStringLiteral("tab_tx1")};
+  return names;
+}
 
 PointIdLists PointIdLists::FromPoints(const QStringList& pointIds) {
   PointIdLists lists;
@@ -93,13 +103,8 @@ TDM1* TDM1::instance() { return currentModule; }
 void TDM1::DataModuleCreate(const QString& programDirectory, const QString& bankPath) {
   AppState::programDir = ProgramDirectoryOf(programDirectory);
   ADOCn1.close();
-  // Another database with the same key (an upgrade file, say) is no bank.
-  static const QStringList kBankTables = {QStringLiteral("tab_answ"), QStringLiteral("tab_exer"),
-                                          QStringLiteral("tab_kmmc"), QStringLiteral("tab_plan"),
-                                          QStringLiteral("tab_rz"),   QStringLiteral("tab_cj"),
-                                          QStringLiteral("tab_tx1")};
   const QString bank = bankPath.isEmpty() ? AppState::programDir + BankRelativePath() : bankPath;
-  connected_ = ADOCn1.open(bank, BankKey(), &connectionError_, kBankTables);
+  connected_ = ADOCn1.open(bank, BankKey(), &connectionError_, BankTableNames());
   if (!connected_) {
     qCInfo(lcStore) << "cannot open the bank" << bank << connectionError_;
     return;
@@ -107,12 +112,25 @@ void TDM1::DataModuleCreate(const QString& programDirectory, const QString& bank
   qCInfo(lcStore) << "opened the bank" << bank;
   AddLaterColumns(ADOCn1);
   AddLaterIndexes(ADOCn1);
+  AddSearchIndex(ADOCn1);
 }
 
 void TDM1::OpenTypeTable(int paperNo) {
   Cn1Table_tx.close();
   Cn1Table_tx.setTableName(TypeTableName(paperNo));
   Cn1Table_tx.open();
+}
+
+bool TDM1::ReopenBank() {
+  const QString bank = ADOCn1.path();
+  QList<Dataset*> wereOpen;
+  for (Dataset* handle : findChildren<Dataset*>(Qt::FindDirectChildrenOnly))
+    if (handle->active() && handle->database() == &ADOCn1) wereOpen.append(handle);
+  CloseBank();
+  DataModuleCreate(AppState::programDir, bank);
+  if (!connected_) return false;
+  for (Dataset* handle : wereOpen) handle->open();
+  return true;
 }
 
 void TDM1::CloseBank() {

@@ -12,6 +12,8 @@
 QByteArray BankKey();
 // Relative path of the bank under the program folder.
 QString BankRelativePath();
+// Tables every bank has; a database lacking one (an upgrade file, say) is no bank.
+const QStringList& BankTableNames();
 
 // The three id lists of a question's knowledge points: the points themselves,
 // their regulations (first 6 characters) and their groups (first character).
@@ -39,7 +41,9 @@ class TDM1 : public QObject {
   static TDM1* instance();
 
   bool connected() const { return connected_; }
-  // Opens the bank again at the same place (after the file was replaced).
+  // Opens the bank again at the same place (after the file was replaced); the handles
+  // that were open read it again.
+  bool ReopenBank();
   QString connectionError() const { return connectionError_; }
 
   // Points Cn1Table_tx at "tab_tx" + paperNo: close, set the table name, open.

@@ -1,5 +1,6 @@
 #include "store/schema.h"
 
+#include "store/search_index.h"
 #include "store/sql_database.h"
 
 namespace {
@@ -94,6 +95,7 @@ void CreateBankSchema(Database& db, bool upgradeOnly) {
     for (const char* statement : {kSharedStemTable, kLogTable, kPlanTable, kArchiveTable, kVoidedTable})
       db.exec(QString::fromLatin1(statement));
     AddReviewTable(db);
+    CreateSearchIndex(db);
     for (int n = 1; n <= 5; ++n) {
       db.exec(QStringLiteral("create table %1 (A1 SMALLINT NOT NULL UNIQUE, B1 TEXT(50), B2 INTEGER, B3 INTEGER, "
                              "time DOUBLE)")

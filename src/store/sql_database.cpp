@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "store/jet_dialect.h"
+#include "store/search_index.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ bool Database::openWith(const QString& path, const QByteArray& key, int flags, Q
     return false;
   }
   RegisterJetFunctions(db);
+  RegisterSearchFunctions(db);
   db_ = db;
   path_ = path;
   return true;

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include "store/search_index.h"
 #include "authoring/point_picker.h"
 #include "authoring_support.h"
 #include "shell/services/app_state.h"
@@ -112,6 +113,15 @@ TEST_F(EditWindowTest, ShowsTheQuestionAndSavesEachChangeCountingTheEdit) {
   click(open(kFirst).get(), "save");
   EXPECT_EQ(stored(QStringLiteral("ecount"), kFirst).toInt(), 2);
   EXPECT_EQ(stored(QStringLiteral("a13"), kFirst).toInt(), 21);
+}
+
+TEST_F(EditWindowTest, AnEditedStemIsFoundByTheSearchAtOnce) {
+  auto editor = open(kFirst);
+  editor->stemEditor()->edit()->setPlainText(QStringLiteral("特种设备作业人员应当持证上岗"));
+  click(editor.get(), "save");
+  const SearchResult found = SearchBank(dm->ADOCn1, QStringLiteral("持证上岗"), SearchKind::Question);
+  ASSERT_EQ(found.hits.size(), 1);
+  EXPECT_EQ(found.hits.first().ref, kFirst);
 }
 
 TEST_F(EditWindowTest, FormattingIsKeptAndUntouchedTextsKeepTheirBytes) {

@@ -12,6 +12,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "store/search_index.h"
 #include "authoring/point_picker.h"
 #include "authoring_support.h"
 #include "shell/services/app_state.h"
@@ -106,6 +107,10 @@ TEST_F(InputWindowTest, SavesAFormattedQuestionAndStartsAfresh) {
   EXPECT_EQ(CounterOf(dm->ADOCn1, QStringLiteral("tab_kmmc"), QStringLiteral("C1"), QStringLiteral("010203"),
                       QStringLiteral("C3")),
             chapterCount + 1);
+
+  const SearchResult found = SearchBank(dm->ADOCn1, QStringLiteral("有权拒绝违章"), SearchKind::Question);
+  ASSERT_EQ(found.hits.size(), 1);
+  EXPECT_EQ(found.hits.first().ref, id);
 
   EXPECT_EQ(window->savedCount(), 1);
   EXPECT_TRUE(stem->toPlainText().isEmpty());

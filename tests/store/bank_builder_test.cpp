@@ -29,7 +29,10 @@ TEST(BankSchema, HasEveryTableAndColumnCompareWithoutCase) {
   FixtureBank bank;
   Database db;
   ASSERT_TRUE(db.open(bank.bankPath(), BankKey()));
-  const QStringList expected = {"tab_answ", "tab_cj",   "tab_exer", "tab_fgmc",  "tab_kmmc", "tab_plan",
+  // tab_find is the word index; the engine keeps its words in the tab_find_* tables.
+  const QStringList expected = {"tab_answ", "tab_cj",   "tab_exer", "tab_fgmc",  "tab_find", "tab_find_content",
+                                "tab_find_docsize", "tab_find_segdir", "tab_find_segments", "tab_find_stat",
+                                "tab_findtext", "tab_kmmc", "tab_plan",
                                 "tab_review", "tab_rule", "tab_rz",  "tab_sj",    "tab_title", "tab_tx1",
                                 "tab_tx2",  "tab_tx3",  "tab_tx4",  "tab_tx5",   "tab_zf"};
   EXPECT_EQ(db.tableNames(), expected);

@@ -2,9 +2,11 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "shell/services/localization.h"
+#include "store/bank_backup.h"
 #include "toolkit/fonts.h"
 
 namespace {
@@ -42,6 +44,9 @@ int main(int argc, char** argv) {
   if (!screenConfig.isEmpty()) QFile::remove(screenConfig);  // read by now
   InstallChineseLocale(app);
   InstallProgramFonts(app);
+  // A main window closed by a test backs its bank up here, not in the user's folder.
+  const QTemporaryDir autoBackups;
+  SetAutoBackupFolder(autoBackups.path());
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

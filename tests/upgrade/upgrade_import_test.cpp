@@ -19,6 +19,7 @@
 #include "program_files.h"
 #include "test_files.h"
 #include "store/schema.h"
+#include "store/search_index.h"
 #include "toolkit/modal_responder.h"
 #include "upgrade/upgrade_window.h"
 #include "upgrade/web_copy.h"
@@ -219,6 +220,23 @@ TEST_F(UpgradeImportTest, AFaultInAnyTableRollsBackAllOfThem) {
   }
   // After every failure the file was let go: the repaired file merges.
   EXPECT_EQ(import(path), UpgradeOutcome::Done);
+}
+
+TEST_F(UpgradeImportTest, MergedQuestionsAreFoundByTheSearchAndAFailedMergeLeavesNoTrace) {
+  const QString stemPhrase = QStringLiteral("工伤保险费的缴纳");
+  const QString analysisPhrase = QStringLiteral("职工个人不缴纳工伤保险费");
+  const QString path = upgradeFile(QStringLiteral("2027-01"));
+  const QString existingArticle = dm->ADOCn1.scalar(QStringLiteral("select min(ftid) from tab_rule")).toString();
+  alter(path, {QStringLiteral("insert into tab_rule (id, ftid, sn) values ('A10001', '%1', 'x')").arg(existingArticle)});
+  EXPECT_EQ(import(path), UpgradeOutcome::Failed);
+  EXPECT_TRUE(SearchBank(dm->ADOCn1, stemPhrase, SearchKind::Question).hits.isEmpty());
+
+  alter(path, {QStringLiteral("delete from tab_rule where sn='x'")});
+  EXPECT_EQ(import(path), UpgradeOutcome::Done);
+  const SearchResult found = SearchBank(dm->ADOCn1, stemPhrase, SearchKind::Question);
+  ASSERT_EQ(found.hits.size(), 1);
+  EXPECT_TRUE(found.hits.first().place.startsWith(QStringLiteral("0203")));
+  EXPECT_EQ(SearchBank(dm->ADOCn1, analysisPhrase, SearchKind::Question).hits.size(), 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -309,7 +309,8 @@ void BuildSyntheticBank(const QString& outPath, const QByteArray& key, const Syn
     }
   }
 
-  const QByteArray stem = PlainTextToRtf(QStringLiteral("下列关于安全生产的说法，正确的是（　）。\nA．甲\nB．乙\nC．丙\nD．丁"));
+  // Numbered stems give the search something to tell apart.
+  const QString stem = QStringLiteral("下列关于安全生产的说法，正确的是（　）。（第%1题）\nA．甲\nB．乙\nC．丙\nD．丁");
   const QByteArray analysis = PlainTextToRtf(QStringLiteral("依据相关条款作答。"));
   for (int i = 0; i < size.questions; ++i) {
     const auto& [type, typeName] = types[i % types.size()];
@@ -322,7 +323,7 @@ void BuildSyntheticBank(const QString& outPath, const QByteArray& key, const Syn
     row.key = page == kPageSingle ? QStringLiteral("B")
               : page == kPageMultiple ? QStringLiteral("ACD")
               : page == kPageTrueFalse ? QStringLiteral("A") : QStringLiteral("1");
-    row.stem = stem;
+    row.stem = PlainTextToRtf(stem.arg(i + 1));
     row.analysis = analysis;
     const int pointCount = 1 + int(random.bounded(3));
     for (int p = 0; p < pointCount && !articles.isEmpty(); ++p) {

@@ -1,0 +1,212 @@
+#include "authoring/import_window.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "shell/services/app_state.h"
+#include "shell/services/message_dialog.h"
+#include "store/data_module.h"
+#include "toolkit/fonts.h"
+#include "toolkit/modal_responder.h"
+#include "toolkit/screen_cursor.h"
+#include "toolkit/screen_style.h"
+#include "toolkit/spoken_text.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("导入试题");
+constexpr int kStemPreviewLength = 40;
+
+enum Column { RowColumn, TypeColumn, ChapterColumn, StemColumn, VerdictColumn };
+
+QPushButton* WindowButton(const QString& caption, const QString& name, QWidget* parent) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  b->setAccessibleName(caption);
+  b->setCursor(Qt::PointingHandCursor);
+  b->setMinimumSize(96, 30);
+  return b;
+}
+
+void Warn(const QString& text) { ShowMessageDialog(QStringLiteral("提示"), text, 1, 1); }
+
+// Rows that will not go in stand out: faults in red, duplicates greyed.
+void Mark(QTableWidget* table, int row, ImportVerdict verdict) {
+  if (verdict == ImportVerdict::Ready) return;
+  const QColor text = verdict == ImportVerdict::Faulty ? QColor(0xb3, 0x26, 0x1e) : QColor(0x6b, 0x75, 0x80);
+  const QColor back = verdict == ImportVerdict::Faulty ? QColor(0xfb, 0xe3, 0xe1) : QColor(0xee, 0xf0, 0xf3);
+  for (int c = 0; c < table->columnCount(); ++c) {
+    table->item(row, c)->setForeground(text);
+    table->item(row, c)->setBackground(back);
+  }
+}
+
+}  // namespace
+
+TFrmImport::TFrmImport(TDM1& dm, QWidget* parent)
+    : ScreenDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      dm_(dm) {
+  setObjectName(QStringLiteral("TFrmImport"));
+  setWindowTitle(kTitle);
+  setAccessibleName(kTitle);
+  const bool compact = AppState::screenMode == QLatin1String("800");
+  setFont(InterfaceFont(compact ? 12 : 14));
+  setFixedSize(compact ? QSize(740, 460) : QSize(900, 580));
+  setStyleSheet(ScreenButtonStyleSheet());
+
+  auto* heading = new QLabel(this);
+  heading->setObjectName(QStringLiteral("heading"));
+  ShowSpokenText(heading, kTitle);
+  heading->setFont(InterfaceFont(compact ? 16 : 20, true));
+  heading->setStyleSheet(QStringLiteral("color: #1d3d66;"));
+
+  auto* choose = WindowButton(QStringLiteral("选择文件…"), QStringLiteral("chooseFile"), this);
+  connect(choose, &QPushButton::clicked, this, &TFrmImport::chooseFile);
+  file_ = new QLabel(QStringLiteral("请选择 CSV 或 Excel（.xlsx）文件"), this);
+  file_->setObjectName(QStringLiteral("fileName"));
+  file_->setStyleSheet(QStringLiteral("color: #13294b;"));
+  auto* fileRow = new QHBoxLayout;
+  fileRow->addWidget(choose);
+  fileRow->addWidget(file_, 1);
+
+  preview_ = new QTableWidget(0, 5, this);
+  preview_->setObjectName(QStringLiteral("preview"));
+  preview_->setAccessibleName(QStringLiteral("导入预览"));
+  preview_->setHorizontalHeaderLabels(
+      {QStringLiteral("行号"), QStringLiteral("题型"), QStringLiteral("章节代码"), QStringLiteral("题干"), QStringLiteral("结果")});
+  preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  preview_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  preview_->verticalHeader()->hide();
+  preview_->horizontalHeader()->setStretchLastSection(true);
+  preview_->horizontalHeader()->setFont(InterfaceFont(compact ? 12 : 13, true));
+  const int widths[] = {50, 80, 80, compact ? 300 : 400};
+  for (int c = 0; c < int(std::size(widths)); ++c) preview_->setColumnWidth(c, widths[c]);
+  preview_->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: #c9d6e6; }"));
+
+  summary_ = new QLabel(this);
+  summary_->setObjectName(QStringLiteral("summary"));
+  summary_->setStyleSheet(QStringLiteral("color: #1d3d66; font-weight: bold;"));
+
+  auto* saveTemplate = WindowButton(QStringLiteral("保存模板"), QStringLiteral("saveTemplate"), this);
+  connect(saveTemplate, &QPushButton::clicked, this, &TFrmImport::saveTemplate);
+  import_ = WindowButton(QStringLiteral("导入"), QStringLiteral("startImport"), this);
+  connect(import_, &QPushButton::clicked, this, &TFrmImport::importReady);
+  auto* close = WindowButton(QStringLiteral("关闭"), QStringLiteral("close"), this);
+  connect(close, &QPushButton::clicked, this, &QDialog::close);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(summary_, 1);
+  buttons->addWidget(saveTemplate);
+  buttons->addWidget(import_);
+  buttons->addWidget(close);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(20, 12, 20, 16);
+  layout->addWidget(heading);
+  layout->addLayout(fileRow);
+  layout->addWidget(preview_, 1);
+  layout->addLayout(buttons);
+  showPlan();
+}
+
+void TFrmImport::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
+
+void TFrmImport::chooseFile() {
+  const QString path = ModalResponder::openFileName(this, QStringLiteral("选择要导入的试题文件"), QString(),
+                                                    QStringLiteral("试题文件(*.csv *.xlsx);;CSV 文件(*.csv);;Excel 文件(*.xlsx)"));
+  if (!path.isEmpty()) load(path);
+}
+
+void TFrmImport::load(const QString& path) {
+  plan_ = {};
+  file_->setText(QDir::toNativeSeparators(path));
+  SetBusyCursor(true);
+  try {
+    plan_ = PlanImport(dm_.ADOCn1, AppState::currentPaperNo, ReadImportFile(path));
+  } catch (const ImportFileError& error) {
+    SetBusyCursor(false);
+    showPlan();
+    Warn(error.message());
+    return;
+  } catch (const std::exception&) {
+    SetBusyCursor(false);
+    showPlan();
+    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("读取题库出现错误，无法检查试题！"), 1, 2);
+    return;
+  }
+  SetBusyCursor(false);
+  showPlan();
+}
+
+void TFrmImport::showPlan() {
+  preview_->setRowCount(int(plan_.rows.size()));
+  for (int r = 0; r < int(plan_.rows.size()); ++r) {
+    const ImportCandidate& c = plan_.rows[r];
+    const QString cells[] = {QString::number(c.row.rowNumber), c.row.type.trimmed(), c.row.chapter.trimmed(),
+                             c.row.stem.simplified().left(kStemPreviewLength), c.verdictText};
+    for (int col = 0; col < int(std::size(cells)); ++col) preview_->setItem(r, col, new QTableWidgetItem(cells[col]));
+    preview_->item(r, RowColumn)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Mark(preview_, r, c.verdict);
+  }
+  ShowSpokenText(summary_, plan_.rows.isEmpty() ? QString() : plan_.summary());
+  import_->setEnabled(plan_.readyCount() > 0);
+}
+
+void TFrmImport::importReady() {
+  if (plan_.readyCount() == 0) return;
+  const int duplicates = plan_.duplicateCount();
+  const int faulty = plan_.faultyCount();
+  int stored = 0;
+  SetBusyCursor(true);
+  try {
+    stored = ImportQuestions(dm_.ADOCn1, plan_);
+  } catch (const ImportFileError& error) {
+    SetBusyCursor(false);
+    Warn(error.message() + QStringLiteral("\n未导入任何试题。"));
+    return;
+  } catch (const std::exception&) {
+    SetBusyCursor(false);
+    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("导入试题出现错误，未导入任何试题！"), 1, 2);
+    return;
+  }
+  importedCount_ += stored;
+  // Checked again, the rows just stored now show as duplicates.
+  QVector<ImportRow> rows;
+  for (const ImportCandidate& c : plan_.rows) rows.append(c.row);
+  try {
+    plan_ = PlanImport(dm_.ADOCn1, AppState::currentPaperNo, rows);
+  } catch (const std::exception&) {
+    plan_ = {};
+  }
+  SetBusyCursor(false);
+  showPlan();
+  ShowMessageDialog(QStringLiteral("提示"),
+                    QStringLiteral("已导入 %1 道试题，跳过重复 %2 行，有误 %3 行未导入。").arg(stored).arg(duplicates).arg(faulty),
+                    1, 0);
+}
+
+void TFrmImport::saveTemplate() {
+  QString path = ModalResponder::saveFileName(this, QStringLiteral("保存模板"), QStringLiteral("试题导入模板.csv"),
+                                              QStringLiteral("CSV 文件(*.csv)"));
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
+  QSaveFile file(path);
+  QByteArray bytes;
+  try {
+    bytes = ImportTemplateCsv(dm_.ADOCn1, AppState::currentPaperNo);
+  } catch (const std::exception&) {
+    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("读取题库出现错误，无法保存模板！"), 1, 2);
+    return;
+  }
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    Warn(QStringLiteral("无法保存模板：") + QDir::toNativeSeparators(path));
+    return;
+  }
+  ShowMessageDialog(QStringLiteral("提示"), QStringLiteral("模板已保存！"), 1, 0);
+}

@@ -1,0 +1,184 @@
+#include "practice/search_window.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "practice/chapter_browser.h"
+#include "shell/services/message_dialog.h"
+#include "store/data_module.h"
+#include "toolkit/fonts.h"
+#include "toolkit/screen_cursor.h"
+#include "toolkit/screen_style.h"
+
+namespace {
+
+constexpr int kListLimit = 200;
+const QSize kWindowSize(720, 520);
+
+QString KindNoun(SearchKind kind) {
+  return kind == SearchKind::Question ? QStringLiteral("试题") : QStringLiteral("法规条文");
+}
+
+QString FirstLine(const QString& text) { return text.section(QLatin1Char('\n'), 0, 0).trimmed(); }
+
+QPushButton* AddButton(const QString& caption, const QString& name, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setAccessibleName(caption);
+  button->setMinimumSize(88, 30);
+  button->setStyleSheet(ScreenButtonStyleSheet());
+  return button;
+}
+
+}  // namespace
+
+SearchWindow::SearchWindow(TDM1& dm, SearchKind kind, QWidget* parent)
+    : ScreenDialog(parent), dm_(dm), kind_(kind) {
+  setObjectName(QStringLiteral("SearchWindow"));
+  setWindowTitle(QStringLiteral("搜索%1").arg(KindNoun(kind)));
+  setFont(InterfaceFont(14));
+  resize(kWindowSize);
+
+  text_ = new QLineEdit(this);
+  text_->setObjectName(QStringLiteral("searchText"));
+  text_->setAccessibleName(QStringLiteral("搜索内容"));
+  text_->setPlaceholderText(kind == SearchKind::Question ? QStringLiteral("输入题干、选项、解析或笔记中的文字")
+                                                         : QStringLiteral("输入条文标题或内容中的文字"));
+  text_->setMaxLength(100);
+  find_ = AddButton(QStringLiteral("搜索"), QStringLiteral("searchButton"), this);
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("status"));
+  status_->setWordWrap(true);
+  results_ = new QListWidget(this);
+  results_->setObjectName(QStringLiteral("results"));
+  results_->setAccessibleName(QStringLiteral("搜索结果"));
+  results_->setAlternatingRowColors(true);
+  results_->setStyleSheet(QStringLiteral("QListWidget { background: white; alternate-background-color: #f1f5fb; }"
+                                         "QListWidget::item:selected { background: #cfe0f6; }"));
+  open_ = AddButton(kind == SearchKind::Question ? QStringLiteral("练习") : QStringLiteral("查看"),
+                    QStringLiteral("openHit"), this);
+  open_->setEnabled(false);
+  QPushButton* close = AddButton(QStringLiteral("关闭"), QStringLiteral("close"), this);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(text_, 1);
+  top->addWidget(find_);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(status_, 1);
+  bottom->addWidget(open_);
+  bottom->addWidget(close);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(14, 14, 14, 14);
+  layout->addLayout(top);
+  layout->addWidget(results_, 1);
+  layout->addLayout(bottom);
+
+  connect(text_, &QLineEdit::returnPressed, this, &SearchWindow::runSearch);
+  connect(find_, &QPushButton::clicked, this, &SearchWindow::runSearch);
+  connect(results_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { openHit(results_->row(item)); });
+  connect(results_, &QListWidget::currentRowChanged, this, [this](int row) { open_->setEnabled(row >= 0); });
+  connect(open_, &QPushButton::clicked, this, [this] { openHit(results_->currentRow()); });
+  connect(close, &QPushButton::clicked, this, &QDialog::close);
+  find_->setDefault(false);
+  find_->setAutoDefault(false);
+  open_->setAutoDefault(false);
+  close->setAutoDefault(false);
+}
+
+void SearchWindow::search(const QString& text) {
+  text_->setText(text);
+  runSearch();
+}
+
+void SearchWindow::runSearch() {
+  const QString query = text_->text().trimmed();
+  if (query.isEmpty()) {
+    status_->setText(QStringLiteral("请输入要搜索的文字。"));
+    return;
+  }
+  SetBusyCursor(true);
+  SearchResult result;
+  try {
+    result = SearchBank(dm_.ADOCn1, query, kind_, kListLimit);
+  } catch (const SqlError&) {
+    SetBusyCursor(false);
+    ShowMessageDialog(QStringLiteral("提示"), QStringLiteral("搜索时出现错误，请稍后再试！"), 1, 1);
+    return;
+  }
+  SetBusyCursor(false);
+  listHits(result, SearchTerms(query));
+  status_->setText(statusText(result, query));
+}
+
+QString SearchWindow::statusText(const SearchResult& result, const QString& query) const {
+  if (!result.searchable) return QStringLiteral("请输入汉字、字母或数字再搜索。");
+  if (result.hits.isEmpty()) return QStringLiteral("没有找到包含“%1”的%2。").arg(query, KindNoun(kind_));
+  if (result.truncated)
+    return QStringLiteral("找到的%1超过 %2 条，只列出前 %2 条，可以再加一个词缩小范围。").arg(KindNoun(kind_)).arg(kListLimit);
+  const QString hint = kind_ == SearchKind::Question ? QStringLiteral("双击一道题开始练习。")
+                                                     : QStringLiteral("双击一条查看原文。");
+  return QStringLiteral("找到 %1 条%2，%3").arg(result.hits.size()).arg(KindNoun(kind_), hint);
+}
+
+void SearchWindow::listHits(const SearchResult& result, const QStringList& terms) {
+  results_->clear();
+  hitIds_.clear();
+  for (const SearchHit& hit : result.hits) {
+    hitIds_.append(hit.ref);
+    const QString heading = kind_ == SearchKind::Question
+                                ? hit.placeName
+                                : QStringLiteral("%1　%2").arg(hit.placeName, FirstLine(hit.text));
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setContentsMargins(6, 4, 6, 4);
+    label->setText(QStringLiteral("<div style=\"color:#1f4e8c;font-weight:bold;\">%1</div><div>%2</div>")
+                       .arg(heading.toHtmlEscaped(), HitExcerptHtml(hit.text, terms)));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* item = new QListWidgetItem(results_);
+    item->setData(Qt::AccessibleTextRole, heading + QLatin1Char(' ') + hit.text.simplified().left(120));
+    results_->setItemWidget(item, label);
+  }
+  fitHitHeights();
+  if (!hitIds_.isEmpty()) results_->setCurrentRow(0);
+}
+
+// Each hit is as tall as its wrapped text at the list's present width.
+void SearchWindow::fitHitHeights() {
+  const int width = results_->viewport()->width();
+  for (int row = 0; row < results_->count(); ++row) {
+    QListWidgetItem* item = results_->item(row);
+    if (auto* label = qobject_cast<QLabel*>(results_->itemWidget(item)))
+      item->setSizeHint(QSize(0, label->heightForWidth(width) + 2));
+  }
+}
+
+void SearchWindow::resizeEvent(QResizeEvent* event) {
+  ScreenDialog::resizeEvent(event);
+  fitHitHeights();
+}
+
+void SearchWindow::showEvent(QShowEvent* event) {
+  ScreenDialog::showEvent(event);
+  fitHitHeights();
+}
+
+void SearchWindow::openHit(int row) {
+  if (row < 0 || row >= hitIds_.size()) return;
+  const QString id = hitIds_.at(row);
+  if (kind_ == SearchKind::Article) {
+    chosenArticle_ = id;
+    accept();
+    return;
+  }
+  const QString statement = TFrmkmmc::QuestionListStatement(hitIds_, id);
+  if (!TFrmkmmc::PracticeOnStatement(dm_, this, statement, QStringLiteral("搜索结果：%1").arg(text_->text().trimmed())))
+    ShowMessageDialog(QStringLiteral("提示"), QStringLiteral("这些试题已不在题库中！"), 1, 1);
+}
+
+void SearchWindow::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }

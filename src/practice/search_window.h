@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QStringList>
+
+#include "store/search_index.h"
+#include "toolkit/screen_dialog.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class TDM1;
+
+// 搜索: finds text in the questions (stem, options, analysis, the learner's note) or
+// in the articles, lists the hits with the found text marked, and opens the one
+// double-clicked: a question in the practice screen on the set of hits; an article
+// closes the window, and the browser that opened it shows the article.
+class SearchWindow : public ScreenDialog {
+  Q_OBJECT
+
+ public:
+  SearchWindow(TDM1& dm, SearchKind kind, QWidget* parent = nullptr);
+
+  // Runs a search as if typed and asked for.
+  void search(const QString& text);
+  QStringList hitIds() const { return hitIds_; }
+  // The article chosen to be shown; empty when the window closed without one.
+  QString chosenArticle() const { return chosenArticle_; }
+  QListWidget* results() const { return results_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void runSearch();
+  void fitHitHeights();
+  void listHits(const SearchResult& result, const QStringList& terms);
+  void openHit(int row);
+  QString placeName(const SearchHit& hit);
+  QString statusText(const SearchResult& result, const QString& query) const;
+
+  TDM1& dm_;
+  SearchKind kind_;
+  QString chosenArticle_;
+  QStringList hitIds_;
+  QLineEdit* text_;
+  QPushButton* find_;
+  QLabel* status_;
+  QListWidget* results_;
+  QPushButton* open_;
+};

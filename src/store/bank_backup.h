@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class Database;
+class TDM1;
+
+// What a backup step reports: nothing when it is done, else the learner's message.
+struct BackupOutcome {
+  QString error;
+  bool ok() const { return error.isEmpty(); }
+};
+
+// Copies the open bank, while it stays in use, into target: encrypted with the bank
+// key, and put under the chosen name only once the copy passed the integrity check.
+// A failed copy leaves no file behind and an older file of that name as it was.
+BackupOutcome BackupBank(Database& live, const QString& target);
+
+// Whether a file is a whole backup of a bank of this product.
+BackupOutcome CheckBackup(const QString& path);
+
+// Replaces the content of the data module's bank with a checked backup, all or
+// nothing, after putting the current content aside in the automatic backup folder;
+// the data module then reads the restored bank.
+BackupOutcome RestoreBank(TDM1& dm, const QString& path);
+
+// The automatic backups: made on quitting and before every restore, in the user's
+// data folder; only the newest ones are kept.
+enum class AutoBackupKind { OnQuit, BeforeRestore };
+
+struct AutoBackup {
+  QString path;
+  QDateTime made;
+  qint64 size = 0;
+  AutoBackupKind kind = AutoBackupKind::OnQuit;
+};
+
+constexpr int kKeptAutoBackups = 5;
+
+// <user data folder>/backup/, or the folder a test set.
+QString AutoBackupFolder();
+void SetAutoBackupFolder(const QString& folder);
+
+// Newest first; files of other names in the folder are not the program's.
+QList<AutoBackup> ListAutoBackups(const QString& folder);
+BackupOutcome WriteAutoBackup(Database& live, const QString& folder, AutoBackupKind kind);
+// Deletes the automatic backups beyond the newest kKeptAutoBackups.
+void PruneAutoBackups(const QString& folder);
+
+// The quitting step: never stops the program, a failure is only logged.
+void BackUpOnQuit(TDM1& dm);
+
+// The name the save dialog proposes: 题库备份-YYYYMMDD.qvbak.
+QString SuggestedBackupName();

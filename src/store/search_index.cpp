@@ -1,0 +1,332 @@
+#include "store/search_index.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QByteArray>
+
+#include "store/sql_database.h"
+#include "toolkit/rtf_codec.h"
+
+namespace {
+
+enum class CharClass { Separator, Word, Paired };
+
+bool IsPairedScript(char32_t c) {
+  switch (QChar::script(c)) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Hangul:
+    case QChar::Script_Bopomofo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+CharClass ClassOf(char32_t c) {
+  if (IsPairedScript(c)) return CharClass::Paired;
+  if (QChar::isLetterOrNumber(c)) return CharClass::Word;
+  return CharClass::Separator;
+}
+
+// Full-width letters and digits become ordinary ones, letter case is folded.
+QString Folded(const QString& text) {
+  return text.normalized(QString::NormalizationForm_KC).toCaseFolded();
+}
+
+struct Token {
+  QString text;
+  bool prefix = false;
+};
+
+struct Run {
+  CharClass kind = CharClass::Separator;
+  QVector<char32_t> chars;
+};
+
+QVector<Run> RunsOf(const QString& folded) {
+  QVector<Run> runs;
+  for (const char32_t c : folded.toUcs4()) {
+    const CharClass kind = ClassOf(c);
+    if (kind == CharClass::Separator) {
+      if (!runs.isEmpty() && runs.last().kind != CharClass::Separator) runs.append(Run{});
+      continue;
+    }
+    if (runs.isEmpty() || runs.last().kind != kind) runs.append(Run{kind, {}});
+    runs.last().chars.append(c);
+  }
+  runs.removeIf([](const Run& run) { return run.chars.isEmpty(); });
+  return runs;
+}
+
+QString Chars(const QVector<char32_t>& chars, qsizetype from, qsizetype count) {
+  return QString::fromUcs4(chars.constData() + from, count);
+}
+
+// A stored text: every pair and the last character, so a single character is found
+// as the start of some token.
+void AppendIndexTokens(const Run& run, QStringList& out) {
+  if (run.kind == CharClass::Word) return out.append(Chars(run.chars, 0, run.chars.size()));
+  for (qsizetype i = 0; i + 1 < run.chars.size(); ++i) out.append(Chars(run.chars, i, 2));
+  out.append(Chars(run.chars, run.chars.size() - 1, 1));
+}
+
+// A query: the pairs alone (the stored text goes on past the query's last character),
+// a lone character or a word as a prefix.
+void AppendQueryTokens(const Run& run, QVector<Token>& out) {
+  if (run.kind == CharClass::Word || run.chars.size() == 1)
+    return out.append(Token{Chars(run.chars, 0, run.chars.size()), true});
+  for (qsizetype i = 0; i + 1 < run.chars.size(); ++i) out.append(Token{Chars(run.chars, i, 2), false});
+}
+
+QString PhraseOf(const QString& term) {
+  QVector<Token> tokens;
+  for (const Run& run : RunsOf(Folded(term))) AppendQueryTokens(run, tokens);
+  if (tokens.isEmpty()) return {};
+  QStringList parts;
+  for (const Token& token : tokens) parts.append(token.prefix ? token.text + QLatin1Char('*') : token.text);
+  return QLatin1Char('"') + parts.join(QLatin1Char(' ')) + QLatin1Char('"');
+}
+
+QByteArray ValueBytes(sqlite3_value* value) {
+  const auto* data = static_cast<const char*>(sqlite3_value_blob(value));
+  return QByteArray(data, sqlite3_value_bytes(value));
+}
+
+QString ValueText(sqlite3_value* value) {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  return QString::fromUtf8(data, sqlite3_value_bytes(value));
+}
+
+void ResultText(sqlite3_context* context, const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  sqlite3_result_text(context, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void SqlPlain(sqlite3_context* context, int, sqlite3_value** args) {
+  if (sqlite3_value_type(args[0]) == SQLITE_NULL) return sqlite3_result_null(context);
+  ResultText(context, RtfToPlainText(ValueBytes(args[0])));
+}
+
+void SqlWords(sqlite3_context* context, int count, sqlite3_value** args) {
+  QStringList texts;
+  for (int i = 0; i < count; ++i)
+    if (sqlite3_value_type(args[i]) != SQLITE_NULL) texts.append(ValueText(args[i]));
+  ResultText(context, SearchWords(texts));
+}
+
+const char* const kTextTable =
+    "create table tab_findtext (docid INTEGER PRIMARY KEY, kind INTEGER NOT NULL, ref TEXT COLLATE NOCASE NOT NULL, "
+    "stem TEXT, analysis TEXT, note TEXT)";
+// By ref first: the kind alone is no way into the texts (a kind holds nearly every row).
+const char* const kTextIndex = "create unique index ix_findtext_ref on tab_findtext (ref, kind)";
+const char* const kWordTable = "create virtual table tab_find using fts4(words)";
+
+// The index row of (kind, ref) made again from its texts.
+QString RefreshSteps(int kind, const QString& ref) {
+  const QString row = QStringLiteral("kind=%1 and ref=%2").arg(kind).arg(ref);
+  return QStringLiteral(
+             "delete from tab_find where docid=(select docid from tab_findtext where %1); "
+             "insert into tab_find(docid, words) select docid, qv_words(stem, analysis, note) from tab_findtext "
+             "where %1;")
+      .arg(row);
+}
+
+QString ForgetSteps(int kind, const QString& ref) {
+  const QString row = QStringLiteral("kind=%1 and ref=%2").arg(kind).arg(ref);
+  return QStringLiteral(
+             "delete from tab_find where docid=(select docid from tab_findtext where %1); "
+             "delete from tab_findtext where %1;")
+      .arg(row);
+}
+
+QString SetSteps(int kind, const QString& ref, const QString& assignments) {
+  return QStringLiteral("insert or ignore into tab_findtext(kind, ref) values(%1, %2); "
+                        "update tab_findtext set %3 where kind=%1 and ref=%2; ")
+             .arg(kind)
+             .arg(ref, assignments) +
+         RefreshSteps(kind, ref);
+}
+
+struct TriggerText {
+  const char* name;
+  const char* event;
+  QString body;
+};
+
+QVector<TriggerText> Triggers() {
+  const int question = static_cast<int>(SearchKind::Question);
+  const int article = static_cast<int>(SearchKind::Article);
+  const QString exerTexts = QStringLiteral("stem=qv_plain(new.A15), analysis=qv_plain(new.jx)");
+  const QString note = QStringLiteral("note=new.A14");
+  const QString articleTexts = QStringLiteral("stem=new.sn, analysis=qv_plain(new.n)");
+  const QString newId = QStringLiteral("new.A1");
+  return {
+      {"tr_find_exer_insert", "after insert on tab_exer", SetSteps(question, newId, exerTexts)},
+      {"tr_find_exer_update", "after update of A15, jx on tab_exer", SetSteps(question, newId, exerTexts)},
+      {"tr_find_answ_insert", "after insert on tab_answ when new.A14 <> ''", SetSteps(question, newId, note)},
+      {"tr_find_answ_note", "after update of A14 on tab_answ when old.A14 is not new.A14",
+       SetSteps(question, newId, note)},
+      {"tr_find_answ_delete", "after delete on tab_answ", ForgetSteps(question, QStringLiteral("old.A1"))},
+      {"tr_find_rule_insert", "after insert on tab_rule", SetSteps(article, QStringLiteral("new.ftid"), articleTexts)},
+      {"tr_find_rule_update", "after update of ftid, sn, n on tab_rule",
+       ForgetSteps(article, QStringLiteral("old.ftid")) + SetSteps(article, QStringLiteral("new.ftid"), articleTexts)},
+      {"tr_find_rule_delete", "after delete on tab_rule", ForgetSteps(article, QStringLiteral("old.ftid"))},
+  };
+}
+
+const char* const kFillStatements[] = {
+    "insert into tab_findtext(kind, ref, stem, analysis) select 1, A1, qv_plain(A15), qv_plain(jx) from tab_exer",
+    "insert or ignore into tab_findtext(kind, ref) select 1, A1 from tab_answ where A14 <> ''",
+    "update tab_findtext set note=(select A14 from tab_answ where tab_answ.A1=tab_findtext.ref) "
+    "where kind=1 and ref in (select A1 from tab_answ where A14 <> '')",
+    "insert or ignore into tab_findtext(kind, ref, stem, analysis) select 2, ftid, sn, qv_plain(n) from tab_rule",
+    "insert into tab_find(docid, words) select docid, qv_words(stem, analysis, note) from tab_findtext",
+};
+
+// Every page of candidates runs the word query again, so a page holds more than a list
+// usually shows; their texts are read in slices, so a common word costs what the list shows.
+constexpr int kPageSize = 1000;
+constexpr int kSliceSize = 64;
+
+QString SliceStatement(SearchKind kind, int size) {
+  QStringList marks;
+  for (int i = 0; i < size; ++i) marks.append(QStringLiteral("?"));
+  const QString in = marks.join(QLatin1Char(','));
+  if (kind == SearchKind::Question)
+    return QStringLiteral(
+               "select t.ref, a.A10, k.C2, t.stem, t.analysis, t.note from tab_findtext t "
+               "join tab_answ a on a.A1=t.ref left join tab_kmmc k on k.C1=a.A10 "
+               "where t.docid in (%1) and t.kind=1 and (a.E2 is null or a.E2 <> 'zero') order by t.docid")
+        .arg(in);
+  return QStringLiteral(
+             "select t.ref, r.id, g.n, t.stem, t.analysis, t.note from tab_findtext t "
+             "join tab_rule r on r.ftid=t.ref left join tab_fgmc g on g.id=r.id "
+             "where t.docid in (%1) and t.kind=2 order by t.docid")
+      .arg(in);
+}
+
+QString JoinedTexts(const QVariantList& row) {
+  QStringList parts;
+  for (int column = 3; column < row.size(); ++column) {
+    const QString text = row.at(column).toString().trimmed();
+    if (!text.isEmpty()) parts.append(text);
+  }
+  return parts.join(QLatin1Char('\n'));
+}
+
+// Where the first term starts in text at or after `from` (letter case ignored), with its length.
+QPair<qsizetype, qsizetype> NextMark(const QString& text, const QStringList& terms, qsizetype from) {
+  QPair<qsizetype, qsizetype> best{-1, 0};
+  for (const QString& term : terms) {
+    const qsizetype at = text.indexOf(term, from, Qt::CaseInsensitive);
+    if (at >= 0 && (best.first < 0 || at < best.first || (at == best.first && term.size() > best.second)))
+      best = {at, term.size()};
+  }
+  return best;
+}
+
+}  // namespace
+
+QString SearchWords(const QStringList& texts) {
+  QStringList tokens;
+  for (const QString& text : texts)
+    for (const Run& run : RunsOf(Folded(text))) AppendIndexTokens(run, tokens);
+  return tokens.join(QLatin1Char(' '));
+}
+
+QStringList SearchTerms(const QString& query) { return query.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
+QString SearchMatchExpression(const QString& query) {
+  QStringList phrases;
+  for (const QString& term : SearchTerms(query)) {
+    const QString phrase = PhraseOf(term);
+    if (!phrase.isEmpty()) phrases.append(phrase);
+  }
+  return phrases.join(QLatin1Char(' '));
+}
+
+bool TextHoldsTerms(const QString& text, const QStringList& terms) {
+  const QString folded = Folded(text);
+  for (const QString& term : terms)
+    if (!folded.contains(Folded(term))) return false;
+  return true;
+}
+
+void RegisterSearchFunctions(sqlite3* db) {
+  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  sqlite3_create_function_v2(db, "qv_plain", 1, flags, nullptr, SqlPlain, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "qv_words", -1, flags, nullptr, SqlWords, nullptr, nullptr, nullptr);
+}
+
+void CreateSearchIndex(Database& db) {
+  Transaction transaction(db);
+  for (const char* statement : {kTextTable, kTextIndex, kWordTable}) db.exec(QString::fromLatin1(statement));
+  for (const TriggerText& trigger : Triggers())
+    db.exec(QStringLiteral("create trigger %1 %2 begin %3 end")
+                .arg(QLatin1String(trigger.name), QLatin1String(trigger.event), trigger.body));
+  transaction.commit();
+}
+
+void AddSearchIndex(Database& db) {
+  if (!db.tableExists(QStringLiteral("tab_answ")) || db.tableExists(QStringLiteral("tab_findtext"))) return;
+  Transaction transaction(db);
+  CreateSearchIndex(db);
+  for (const char* statement : kFillStatements) db.exec(QString::fromLatin1(statement));
+  transaction.commit();
+}
+
+SearchResult SearchBank(Database& db, const QString& query, SearchKind kind, int limit) {
+  SearchResult result;
+  const QString expression = SearchMatchExpression(query);
+  if (expression.isEmpty()) {
+    result.searchable = false;
+    return result;
+  }
+  const QStringList terms = SearchTerms(query);
+  for (qint64 after = -1;;) {
+    const QueryResult page = db.select(
+        QStringLiteral("select docid from tab_find where words match ? and docid > ? order by docid limit %1")
+            .arg(kPageSize),
+        {expression, after});
+    if (page.rows.isEmpty()) return result;
+    after = page.rows.last().at(0).toLongLong();
+    for (qsizetype start = 0; start < page.rows.size(); start += kSliceSize) {
+      QVariantList ids;
+      for (qsizetype i = start; i < qMin(start + kSliceSize, page.rows.size()); ++i) ids.append(page.rows.at(i).at(0));
+      const QueryResult slice = db.select(SliceStatement(kind, static_cast<int>(ids.size())), SqlArgs::List(ids));
+      for (const QVariantList& row : slice.rows) {
+        const QString text = JoinedTexts(row);
+        if (!TextHoldsTerms(text, terms)) continue;
+        if (result.hits.size() == limit) {
+          result.truncated = true;
+          return result;
+        }
+        result.hits.append(SearchHit{kind, row.at(0).toString(), row.at(1).toString(), row.at(2).toString(), text});
+      }
+    }
+  }
+}
+
+QString HitExcerptHtml(const QString& text, const QStringList& terms, int context) {
+  const QString flat = text.simplified();
+  const qsizetype first = qMax<qsizetype>(0, NextMark(flat, terms, 0).first);
+  const qsizetype start = qMax<qsizetype>(0, first - context);
+  const qsizetype end = qMin(flat.size(), first + 3 * context);
+  const QString piece = flat.mid(start, end - start);
+  QString html = start > 0 ? QStringLiteral("…") : QString();
+  for (qsizetype at = 0; at < piece.size();) {
+    const auto mark = NextMark(piece, terms, at);
+    if (mark.first < 0 || mark.second == 0) {
+      html += piece.mid(at).toHtmlEscaped();
+      break;
+    }
+    html += piece.mid(at, mark.first - at).toHtmlEscaped();
+    html += QStringLiteral("<span style=\"background-color:#ffe08a;color:#b00000;\">") +
+            piece.mid(mark.first, mark.second).toHtmlEscaped() + QStringLiteral("</span>");
+    at = mark.first + mark.second;
+  }
+  if (end < flat.size()) html += QStringLiteral("…");
+  return html;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class Database;
+struct sqlite3;
+
+// Full-text search over question texts (stem with its options, analysis, the learner's
+// note) and article texts. The engine's word index knows no Chinese words, so texts
+// are indexed as overlapping character pairs (中国人 → 中国 国人 人); triggers on the
+// text tables keep the index current in the same transaction as every change.
+
+enum class SearchKind { Question = 1, Article = 2 };
+
+// Words of texts as the index holds them: Chinese, Japanese and Korean runs as
+// overlapping pairs plus the run's last character, other letters and digits as
+// lower-case words; everything else separates.
+QString SearchWords(const QStringList& texts);
+
+// The index's match expression for what a learner typed: one phrase per blank-separated
+// term, every term required. Only letters, digits and CJK characters reach it, so
+// quotes, operators and SQL in the text stay plain text. Empty when nothing searchable.
+QString SearchMatchExpression(const QString& query);
+// The blank-separated terms of a query, as the hits must contain them.
+QStringList SearchTerms(const QString& query);
+// Whether a text holds every term (letter case and width folded).
+bool TextHoldsTerms(const QString& text, const QStringList& terms);
+
+// Registers qv_plain (rich text → plain text) and qv_words (SearchWords) on a connection.
+void RegisterSearchFunctions(sqlite3* db);
+
+// Creates the index tables and their triggers in a bank (inside CreateBankSchema).
+void CreateSearchIndex(Database& db);
+// Adds and fills the index in a bank made before it existed (a one-time cost).
+void AddSearchIndex(Database& db);
+
+struct SearchHit {
+  SearchKind kind = SearchKind::Question;
+  QString ref;       // question id or article id
+  QString place;     // chapter code of a question, regulation id of an article
+  QString placeName; // the chapter's or the regulation's name
+  QString text;      // the plain text searched: stem, analysis and note, or title and text
+};
+
+struct SearchResult {
+  QVector<SearchHit> hits;
+  bool searchable = true;  // false when the query held no letter, digit or character
+  bool truncated = false;  // more hits than the limit
+};
+
+// Hits of one kind in bank order; voided questions are left out.
+SearchResult SearchBank(Database& db, const QString& query, SearchKind kind, int limit = 200);
+
+// A short piece of a hit's text around its first match, as rich text with every term
+// marked; the text itself is escaped, so markup in a question shows as written.
+QString HitExcerptHtml(const QString& text, const QStringList& terms, int context = 36);

@@ -1,0 +1,220 @@
+#include "authoring/import_window.h"
+
+#include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
+
+#include <QLCDNumber>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+#include "import_files.h"
+#include "practice/chapter_browser.h"
+#include "shell/services/app_state.h"
+#include "store/data_module.h"
+#include "test_files.h"
+#include "toolkit/modal_responder.h"
+
+namespace {
+
+using ModalResponder::Question;
+
+const QStringList kTwo = {QStringLiteral("对的"), QStringLiteral("错的")};
+
+// Two good rows, a row whose stem is already in the chapter and a faulty one.
+QVector<Cells> MixedRows() {
+  return {QuestionCells("单选题", "010203", "导入的第一题。", kTwo, "A"),
+          QuestionCells("多选题", "0102", "导入的第二题。", kTwo, "AB", "A00001002"),
+          QuestionCells("计算", "010203", "题干2", {}, ""),
+          QuestionCells("单选题", "0199", "章节不存在。", kTwo, "A")};
+}
+
+class ImportWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppState::currentPaperNo = 1;
+    AppState::screenMode = QStringLiteral("1024");
+    dm = bank.open();
+    ASSERT_TRUE(WriteZip(file, XlsxEntries(WithHeader(MixedRows()), XlsxStrings::Shared)));
+  }
+  void TearDown() override { AppState::screenMode = QStringLiteral("1024"); }
+
+  Database& db() { return dm->ADOCn1; }
+  static QPushButton* button(QWidget* window, const char* name) {
+    return window->findChild<QPushButton*>(QString::fromLatin1(name));
+  }
+  static void click(QWidget* window, const char* name) { QTest::mouseClick(button(window, name), Qt::LeftButton); }
+  // Answers the file chooser with `chosen`, message dialogs with their button.
+  ModalResponder::Script answering(const QString& chosen, const std::function<QVariant(const Question&)>& screen = {}) {
+    return [chosen, screen](const Question& q) -> QVariant {
+      if (q.kind == QLatin1String("open-file") || q.kind == QLatin1String("save-file")) return chosen;
+      if (q.kind == QLatin1String("screen") && screen) return screen(q);
+      return 1;
+    };
+  }
+  static QStringList dialogTexts(const QList<Question>& asked) {
+    QStringList texts;
+    for (const Question& q : asked)
+      if (q.kind == QLatin1String("dialog")) texts.append(q.text);
+    return texts;
+  }
+
+  FixtureBank bank{ImportContent};
+  std::unique_ptr<TDM1> dm;
+  QTemporaryDir dir;
+  QString file = dir.filePath(QStringLiteral("试题.xlsx"));
+};
+
+}  // namespace
+
+TEST_F(ImportWindowTest, ImportsFromTheChapterBrowserAndRaisesItsTotal) {
+  TFrmkmmc browser(*dm);
+  QStringList verdicts;
+  QString summary;
+  bool importEnabled = false;
+  ScriptedResponder responder(answering(file, [&](const Question& q) {
+    auto* window = qobject_cast<TFrmImport*>(q.window);
+    EXPECT_TRUE(window);
+    if (!window) return QVariant(0);
+    click(window, "chooseFile");
+    auto* preview = window->findChild<QTableWidget*>(QStringLiteral("preview"));
+    for (int r = 0; r < preview->rowCount(); ++r) verdicts.append(preview->item(r, 4)->text());
+    summary = window->findChild<QLabel*>(QStringLiteral("summary"))->text();
+    importEnabled = button(window, "startImport")->isEnabled();
+    // The faulty row stands out from the good ones.
+    EXPECT_NE(preview->item(3, 4)->foreground().color(), preview->item(0, 4)->foreground().color());
+    click(window, "startImport");
+    EXPECT_FALSE(button(window, "startImport")->isEnabled());  // nothing is left to import
+    click(window, "close");
+    return QVariant();
+  }));
+  browser.show();
+  const int total = browser.findChild<QLCDNumber*>(QStringLiteral("counter1"))->intValue();
+  click(&browser, "import");
+
+  EXPECT_EQ(verdicts, (QStringList{QStringLiteral("可导入"), QStringLiteral("可导入"), QStringLiteral("重复：本章节已有此题"),
+                                   QStringLiteral("章节代码不存在")}));
+  EXPECT_EQ(summary, QStringLiteral("可导入 2 道，有误 1 行，重复 1 行"));
+  EXPECT_TRUE(importEnabled);
+  EXPECT_EQ(dialogTexts(responder.asked()), QStringList{QStringLiteral("已导入 2 道试题，跳过重复 1 行，有误 1 行未导入。")});
+  EXPECT_EQ(browser.findChild<QLCDNumber*>(QStringLiteral("counter1"))->intValue(), total + 2);
+  EXPECT_EQ(db().scalar(QStringLiteral("select a2 from tab_answ where a1='US010221200002'")).toString(), QStringLiteral("AB"));
+  EXPECT_EQ(db().scalar(QStringLiteral("select k3 from tab_answ where a1='US010221200002'")).toString(),
+            QStringLiteral("A00001002"));
+}
+
+TEST_F(ImportWindowTest, ClosesEveryWayWithoutImporting) {
+  struct Way {
+    const char* name;
+    std::function<void(TFrmImport&, QDialog& owner)> close;
+  };
+  const Way ways[] = {
+      {"its button", [](TFrmImport& w, QDialog&) { click(&w, "close"); }},
+      {"Esc", [](TFrmImport& w, QDialog&) { QTest::keyClick(&w, Qt::Key_Escape); }},
+      {"window manager", [](TFrmImport& w, QDialog&) { w.close(); }},
+      {"owner closing", [](TFrmImport&, QDialog& owner) { owner.close(); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    ScriptedResponder responder(answering(file));
+    const QString before = CounterDump(db());
+    ScreenDialog owner;
+    owner.show();
+    TFrmImport window(*dm, &owner);
+    window.show();
+    click(&window, "chooseFile");
+    ASSERT_EQ(window.plan().readyCount(), 2);
+    way.close(window, owner);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.importedCount(), 0);
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(CounterDump(db()), before);
+  }
+}
+
+TEST_F(ImportWindowTest, SavesATemplateThatImportsCleanly) {
+  const QString chosen = dir.filePath(QStringLiteral("模板"));
+  ScriptedResponder responder(answering(chosen));
+  TFrmImport window(*dm);
+  window.show();
+  click(&window, "saveTemplate");
+  const QString saved = chosen + QStringLiteral(".csv");
+  EXPECT_TRUE(ReadTestFile(saved).startsWith("\xEF\xBB\xBF"));
+  EXPECT_EQ(dialogTexts(responder.asked()), QStringList{QStringLiteral("模板已保存！")});
+
+  ScriptedResponder again(answering(saved));
+  click(&window, "chooseFile");
+  ASSERT_EQ(window.plan().rows.size(), 1);
+  EXPECT_EQ(window.plan().rows[0].verdictText, QStringLiteral("可导入"));
+}
+
+TEST_F(ImportWindowTest, ExplainsWhatItCannotImport) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    const char* message;  // empty: the rows are listed
+    const char* summary;
+  };
+  QStringList withoutStem = ImportColumnNames();
+  withoutStem.removeAll(QStringLiteral("题干"));
+  const Case cases[] = {
+      {"missing column", CsvText({}, withoutStem).toUtf8(), "文件缺少必需的列：题干。请使用“保存模板”得到的格式。", ""},
+      {"only faulty rows", CsvText({QuestionCells("论述题", "010203", "题型不对。", kTwo, "A")}).toUtf8(), "",
+       "可导入 0 道，有误 1 行，重复 0 行"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString csv = dir.filePath(QStringLiteral("bad.csv"));
+    ASSERT_TRUE(WriteTestFile(csv, c.bytes));
+    ScriptedResponder responder(answering(csv));
+    TFrmImport window(*dm);
+    window.show();
+    click(&window, "chooseFile");
+    EXPECT_EQ(dialogTexts(responder.asked()), c.message[0] ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("summary"))->text(), QString::fromUtf8(c.summary));
+    EXPECT_FALSE(button(&window, "startImport")->isEnabled());
+  }
+}
+
+TEST_F(ImportWindowTest, AFailedImportKeepsNothingAndSaysSo) {
+  ASSERT_EQ(sqlite3_exec(db().handle(),
+                         "create trigger refuse_second before insert on tab_exer when new.A1 = 'US010221200002' "
+                         "begin select raise(abort, 'refused'); end",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  const QString before = CounterDump(db());
+  ScriptedResponder responder(answering(file));
+  TFrmImport window(*dm);
+  window.show();
+  click(&window, "chooseFile");
+  click(&window, "startImport");
+  EXPECT_EQ(dialogTexts(responder.asked()), QStringList{QStringLiteral("导入试题出现错误，未导入任何试题！")});
+  EXPECT_EQ(CounterDump(db()), before);
+  EXPECT_EQ(window.importedCount(), 0);
+  EXPECT_TRUE(button(&window, "startImport")->isEnabled());  // the learner may try again
+}
+
+TEST_F(ImportWindowTest, ButtonsStayWholeOnBothLayouts) {
+  for (const char* mode : {"800", "1024"}) {
+    SCOPED_TRACE(mode);
+    AppState::screenMode = QString::fromLatin1(mode);
+    TFrmkmmc browser(*dm);
+    browser.show();
+    const QPushButton* import = button(&browser, "import");
+    ASSERT_TRUE(import && import->isVisible());
+    EXPECT_TRUE(browser.rect().contains(import->geometry()));
+    EXPECT_GE(import->width(), import->fontMetrics().horizontalAdvance(import->text()));
+    for (const char* face : {"entry", "settings", "close"})
+      EXPECT_FALSE(import->geometry().intersects(button(&browser, face)->geometry())) << face;
+
+    TFrmImport window(*dm);
+    window.show();
+    for (const QPushButton* b : window.findChildren<QPushButton*>()) {
+      EXPECT_TRUE(window.rect().contains(b->geometry())) << b->objectName().toStdString();
+      EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << b->objectName().toStdString();
+    }
+  }
+}

@@ -1,0 +1,190 @@
+#include "store/search_index.h"
+
+#include <gtest/gtest.h>
+
+#include "bank_source.h"
+#include "fixture_bank.h"
+#include "store/schema.h"
+#include "toolkit/rtf_codec.h"
+
+namespace {
+
+struct WordsCase {
+  const char* text;
+  const char* words;
+};
+
+TEST(SearchWords, PairsChineseAndKeepsWords) {
+  const WordsCase cases[] = {
+      {"中国人民", "中国 国人 人民 民"},
+      {"法", "法"},
+      {"ABC def", "abc def"},
+      {"第3条规定", "第 3 条规 规定 定"},
+      {"ＡＢＣ１２", "abc12"},
+      {"安全，生产。", "安全 全 生产 产"},
+      {"\"';--%*[]", ""},
+  };
+  for (const WordsCase& c : cases)
+    EXPECT_EQ(SearchWords({QString::fromUtf8(c.text)}), QString::fromUtf8(c.words)) << c.text;
+}
+
+TEST(SearchMatchExpression, OnlyLettersDigitsAndCharactersReachTheIndex) {
+  const WordsCase cases[] = {
+      {"安全生产", "\"安全 全生 生产\""},
+      {"法", "\"法*\""},
+      {"安全  法律", "\"安全\" \"法律\""},
+      {"第3条", "\"第* 3* 条*\""},
+      {"Law", "\"law*\""},
+      {"a\"b OR c", "\"a* b*\" \"or*\" \"c*\""},
+      {"'; drop table tab_answ; --", "\"drop*\" \"table*\" \"tab* answ*\""},
+      {"%*[]^-\"", ""},
+      {"   ", ""},
+  };
+  for (const WordsCase& c : cases)
+    EXPECT_EQ(SearchMatchExpression(QString::fromUtf8(c.text)), QString::fromUtf8(c.words)) << c.text;
+}
+
+TEST(HitExcerptHtml, MarksEveryTermAndEscapesTheText) {
+  const QString html = HitExcerptHtml(QStringLiteral("<b>生产</b>经营单位的安全生产责任"), {QStringLiteral("生产")});
+  EXPECT_TRUE(html.startsWith(QStringLiteral("&lt;b&gt;<span"))) << html.toStdString();
+  EXPECT_EQ(html.count(QStringLiteral("<span")), 2) << html.toStdString();
+  EXPECT_FALSE(html.contains(QStringLiteral("<b>")));
+  const QString far = HitExcerptHtml(QString(200, u'甲') + QStringLiteral("目标") + QString(200, u'乙'),
+                                     {QStringLiteral("目标")}, 10);
+  EXPECT_TRUE(far.startsWith(QStringLiteral("…"))) << far.toStdString();
+  EXPECT_TRUE(far.endsWith(QStringLiteral("…")));
+  EXPECT_TRUE(far.contains(QStringLiteral(">目标</span>")));
+}
+
+// Questions with texts of their own, an article, and room for notes.
+void SearchContent(BankWriter& writer) {
+  FixtureBank::DefaultContent(writer);
+  const struct {
+    const char* id;
+    const char* stem;
+    const char* analysis;
+  } questions[] = {
+      {"0102031100000101", "生产经营单位的主要负责人对本单位安全生产工作全面负责。A．对 B．错", "见第五条"},
+      {"0102031100000102", "从业人员有权拒绝违章指挥和强令冒险作业。", "拒绝权是从业人员的权利"},
+      {"0102031100000103", "罚款金额为50%至100%，依照'某'条例 [第3条]。", ""},
+      {"0102031100000104", "特种作业人员必须经专门的安全作业培训。", "取得相应资格"},
+  };
+  int order = 10;
+  for (const auto& q : questions) {
+    QuestionRow row;
+    row.id = QString::fromUtf8(q.id);
+    row.chapter = QStringLiteral("010203");
+    row.key = QStringLiteral("A");
+    row.stem = SourceRichText(QString::fromUtf8(q.stem));
+    row.analysis = *q.analysis ? SourceRichText(QString::fromUtf8(q.analysis)) : QByteArray();
+    row.order = ++order;
+    writer.addQuestion(row);
+  }
+  writer.addArticle(QStringLiteral("A00001003"), QStringLiteral("第三条"),
+                    SourceRichText(QStringLiteral("安全生产工作坚持中国共产党的领导。")));
+}
+
+class SearchBankTest : public ::testing::Test {
+ protected:
+  SearchBankTest() : bank_(SearchContent), dm_(bank_.open()) {}
+  Database& db() { return dm_->ADOCn1; }
+  QStringList refs(const QString& query, SearchKind kind = SearchKind::Question) {
+    QStringList out;
+    for (const SearchHit& hit : SearchBank(db(), query, kind).hits) out.append(hit.ref);
+    return out;
+  }
+
+  FixtureBank bank_;
+  std::unique_ptr<TDM1> dm_;
+};
+
+TEST_F(SearchBankTest, FindsPhrasesInStemsOptionsAndAnalyses) {
+  const struct {
+    const char* query;
+    QStringList ids;
+  } cases[] = {
+      {"安全生产", {QStringLiteral("0102031100000101")}},
+      {"从业人员", {QStringLiteral("0102031100000102")}},
+      {"拒绝权", {QStringLiteral("0102031100000102")}},
+      {"B．错", {QStringLiteral("0102031100000101")}},
+      {"作业", {QStringLiteral("0102031100000102"), QStringLiteral("0102031100000104")}},
+      {"作业 培训", {QStringLiteral("0102031100000104")}},
+      {"生产安全", {}},
+      {"50%", {QStringLiteral("0102031100000103")}},
+      {"'某'", {QStringLiteral("0102031100000103")}},
+      {"[第3条]", {QStringLiteral("0102031100000103")}},
+      {"第3条", {QStringLiteral("0102031100000103")}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(refs(QString::fromUtf8(c.query)), c.ids) << c.query;
+}
+
+TEST_F(SearchBankTest, HostileTextIsPlainText) {
+  const char* queries[] = {"\"", "'", "%", "*", "[", "' or 1=1 --", "\"a\" OR \"b\"", "a NEAR b", "); drop table tab_answ;"};
+  for (const char* query : queries) {
+    SearchResult result;
+    EXPECT_NO_THROW(result = SearchBank(db(), QString::fromUtf8(query), SearchKind::Question)) << query;
+    EXPECT_TRUE(result.hits.isEmpty()) << query;
+  }
+  EXPECT_FALSE(SearchBank(db(), QStringLiteral("%*["), SearchKind::Question).searchable);
+  EXPECT_TRUE(db().tableExists(QStringLiteral("tab_answ")));
+}
+
+TEST_F(SearchBankTest, FindsArticlesByTitleAndText) {
+  EXPECT_EQ(refs(QStringLiteral("共产党"), SearchKind::Article), QStringList{QStringLiteral("A00001003")});
+  EXPECT_EQ(refs(QStringLiteral("第二条"), SearchKind::Article), QStringList{QStringLiteral("A00001002")});
+  const SearchResult both = SearchBank(db(), QStringLiteral("安全生产"), SearchKind::Article);
+  ASSERT_EQ(both.hits.size(), 2);
+  EXPECT_EQ(both.hits.at(0).place, QStringLiteral("A00001"));
+}
+
+TEST_F(SearchBankTest, StaysCurrentWithNotesEditsAndDeletions) {
+  const QString id = QStringLiteral("0102031100000104");
+  db().exec(QStringLiteral("update tab_answ set A14=? where A1=?"), {QStringLiteral("记住：复审每两年一次"), id});
+  EXPECT_EQ(refs(QStringLiteral("复审")), QStringList{id});
+  db().exec(QStringLiteral("update tab_exer set A15=? where A1=?"),
+            {PlainTextToRtf(QStringLiteral("电工作业属于特种作业。")), id});
+  EXPECT_EQ(refs(QStringLiteral("电工")), QStringList{id});
+  EXPECT_TRUE(refs(QStringLiteral("专门的安全作业培训")).isEmpty());
+  EXPECT_EQ(refs(QStringLiteral("复审")), QStringList{id}) << "the note outlives a stem edit";
+  db().exec(QStringLiteral("update tab_answ set A14=NULL where A1=?"), {id});
+  EXPECT_TRUE(refs(QStringLiteral("复审")).isEmpty());
+  db().exec(QStringLiteral("update tab_answ set E2='zero' where A1=?"), {id});
+  EXPECT_TRUE(refs(QStringLiteral("电工")).isEmpty()) << "voided questions stay out";
+  db().exec(QStringLiteral("delete from tab_answ where A1=?"), {id});
+  EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from tab_findtext where ref=?"), {id}).toInt(), 0);
+}
+
+TEST_F(SearchBankTest, ARolledBackChangeLeavesTheIndexAsItWas) {
+  const QString id = QStringLiteral("0102031100000102");
+  {
+    Transaction transaction(db());
+    db().exec(QStringLiteral("update tab_answ set A14=? where A1=?"), {QStringLiteral("临时笔记"), id});
+    EXPECT_EQ(refs(QStringLiteral("临时笔记")), QStringList{id});
+  }
+  EXPECT_TRUE(refs(QStringLiteral("临时笔记")).isEmpty());
+}
+
+TEST(SearchIndexOfOlderBanks, IsBuiltOnOpeningFromTheTextsAlreadyThere) {
+  FixtureBank bank(SearchContent);
+  {
+    auto dm = bank.open();
+    Database& db = dm->ADOCn1;
+    db.exec(QStringLiteral("update tab_answ set A14=? where A1=?"),
+            {QStringLiteral("老笔记"), QStringLiteral("0102031100000101")});
+    // As a bank of an earlier version: no index tables, no triggers.
+    const QueryResult triggers = db.select(QStringLiteral("select name from sqlite_master where type='trigger'"));
+    for (const QVariantList& row : triggers.rows) db.exec(QStringLiteral("drop trigger ") + row.at(0).toString());
+    for (const char* name : {"tab_find", "tab_findtext"}) db.exec(QStringLiteral("drop table %1").arg(QLatin1String(name)));
+    ASSERT_FALSE(db.tableExists(QStringLiteral("tab_findtext")));
+  }
+  auto dm = bank.open();
+  Database& db = dm->ADOCn1;
+  EXPECT_EQ(SearchBank(db, QStringLiteral("老笔记"), SearchKind::Question).hits.size(), 1);
+  EXPECT_EQ(SearchBank(db, QStringLiteral("拒绝权"), SearchKind::Question).hits.size(), 1);
+  EXPECT_EQ(SearchBank(db, QStringLiteral("共产党"), SearchKind::Article).hits.size(), 1);
+  db.exec(QStringLiteral("update tab_answ set A14=? where A1=?"),
+          {QStringLiteral("新笔记"), QStringLiteral("0102031100000102")});
+  EXPECT_EQ(SearchBank(db, QStringLiteral("新笔记"), SearchKind::Question).hits.size(), 1) << "triggers came too";
+}
+
+}  // namespace

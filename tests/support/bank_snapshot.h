@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "store/sql_database.h"
+
+// Every row of every table, in storage order, as text: two banks with equal
+// snapshots hold the same content (and a failed comparison prints readable rows).
+inline std::vector<std::string> BankSnapshot(Database& db) {
+  std::vector<std::string> lines;
+  for (const QString& table : db.tableNames()) {
+    const QueryResult rows =
+        db.select(QStringLiteral("select * from %1 order by rowid").arg(QuoteSqlIdentifier(table)));
+    for (const QVariantList& row : rows.rows) {
+      QStringList cells{table};
+      for (const QVariant& cell : row) cells.append(cell.isNull() ? QStringLiteral("<null>") : cell.toString());
+      lines.push_back(cells.join(QLatin1Char('|')).toStdString());
+    }
+  }
+  return lines;
+}
