@@ -305,9 +305,19 @@ void QuestionAttributePanel::AddKnowledgePoints() {
   const int result =
       ModalResponder::exec(&picker, {QStringLiteral("screen"), picker.windowTitle(), QStringLiteral("考点选择"), {}});
   if (result != QDialog::Accepted) return;
-  // A point linked already is added again, as picked.
-  for (const PickedPoint& point : picker.checkedPoints())
-    addPoint(point.id, PickedPointLabel(picker.regulationName(), point.title));
+  // A point linked already would only fill a second slot with the same article.
+  QStringList repeated;
+  for (const PickedPoint& point : picker.checkedPoints()) {
+    const QString label = PickedPointLabel(picker.regulationName(), point.title);
+    if (pointIds_.contains(point.id, Qt::CaseInsensitive))  // the bank's keys ignore letter case
+      repeated.append(label);
+    else
+      addPoint(point.id, label);
+  }
+  if (!repeated.isEmpty())
+    ModalResponder::messageBox(QMessageBox::Information, QStringLiteral("提示"),
+                               QStringLiteral("已添加过的考点不再重复添加：") + repeated.join(QStringLiteral("、")),
+                               QMessageBox::Ok, window());
 }
 
 void QuestionAttributePanel::removeSelectedPoint() {

@@ -1,5 +1,7 @@
 #include "exam/paper_catalog.h"
 
+#include "store/sql_database.h"
+
 QStringList PaperTitles() {
   return {QStringLiteral("法律法规试卷"), QStringLiteral("管理知识试卷"), QStringLiteral("技术基础试卷"),
           QStringLiteral("案例分析试卷"), QStringLiteral("专业实务试卷")};
@@ -34,21 +36,28 @@ const QVector<DrawPlanGroup>& DrawPlan() {
   return plan;
 }
 
-QString SubjectFilter(int paperNo) {
+QStringList SubjectPrefixes(int paperNo) {
   switch (paperNo) {
     case 1:
-      return QStringLiteral("(Left(A10,1) = '0') and");
+      return {QStringLiteral("0")};
     case 2:
-      return QStringLiteral("(Left(A10,2) = '10' or Left(A10,2) = '11' or Left(A10,2) = '04') and");
+      return {QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("04")};
     case 3:
-      return QStringLiteral("(Left(A10,2) = '05' or Left(A10,2) = '08' or Left(A10,2) = '07') and");
+      return {QStringLiteral("05"), QStringLiteral("08"), QStringLiteral("07")};
     case 4:
-      return QStringLiteral(
-          "(Left(A10,2) = '10' or Left(A10,2) = '11' or Left(A10,2) = '05' or Left(A10,2) = '08' or "
-          "Left(A10,2) = '07' or Left(A10,2) = '04') and");
+      return {QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("05"),
+              QStringLiteral("08"), QStringLiteral("07"), QStringLiteral("04")};
     case 5:
-      return QStringLiteral("(Left(A10,2) = '05') and");
+      return {QStringLiteral("05")};
     default:
       return {};
   }
+}
+
+QString SubjectFilter(int paperNo) {
+  QStringList tests;
+  for (const QString& prefix : SubjectPrefixes(paperNo))
+    tests.append(QStringLiteral("Left(A10,%1) = %2").arg(prefix.size()).arg(QuoteSqlText(prefix)));
+  if (tests.isEmpty()) return {};
+  return QStringLiteral("(%1) and").arg(tests.join(QStringLiteral(" or ")));
 }

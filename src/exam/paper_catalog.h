@@ -23,5 +23,7 @@ struct DrawPlanGroup {
 
 // The groups of every paper, in drawing order.
 const QVector<DrawPlanGroup>& DrawPlan();
+// The chapter-code prefixes of a paper's subjects, in the order its filter names them.
+QStringList SubjectPrefixes(int paperNo);
 // The subject filter of a paper's candidate set (text inserted before "(f1 <> 1)").
 QString SubjectFilter(int paperNo);

@@ -121,7 +121,8 @@ class PaperWriter {
         typist_.typeText(SectionHeading(headed.size(), name, types_.value(typeCode)));
         typist_.paragraph();
       }
-      if (id.size() != 16) {
+      // Only a part of a composite question has a shared stem; own questions may have short ids.
+      if (id.contains(QLatin1Char('-'))) {
         typist_.paste(dm_.ADOCn1.scalar(QStringLiteral("select a15 from tab_title where a1=?"), {id.left(16)}));
         typist_.paragraph();
       }

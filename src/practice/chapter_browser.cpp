@@ -11,10 +11,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <utility>
 #include <QTableView>
 #include <iterator>
 
 #include "authoring/import_window.h"
+#include "practice/analysis_viewer.h"
 #include "practice/search_window.h"
 #include "authoring/input_window.h"
 #include "practice/practice_screen.h"
@@ -52,6 +54,9 @@ const FaceSpot kFaces[] = {
 // Beside the painted faces, where the bar has room on both layouts.
 const QRect kImportNormal(787, 494, 126, 35);
 const QRect kImportCompact(636, 387, 108, 29);
+// Under the counters, in the panel of the chosen chapter.
+const QRect kGuidanceNormal(792, 440, 112, 30);
+const QRect kGuidanceCompact(648, 358, 92, 25);
 // The search sits in the title band, right of the screen's name.
 const QRect kSearchBoxNormal(560, 17, 250, 30);
 const QRect kSearchBoxCompact(458, 13, 204, 25);
@@ -198,7 +203,11 @@ TFrmkmmc::TFrmkmmc(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog 
   searchButton_->setStyleSheet(QString::fromLatin1(kImportStyle));
   connect(searchBox_, &QLineEdit::returnPressed, this, &TFrmkmmc::searchQuestions);
   connect(searchButton_, &QPushButton::clicked, this, &TFrmkmmc::searchQuestions);
-  connect(&dm_, &TDM1::chapterGuidanceAvailable, this, [](bool) {});
+  guidance_ = MakeScreenButton(QStringLiteral("解析指导"), QStringLiteral("guidance"), this);
+  guidance_->setStyleSheet(QString::fromLatin1(kImportStyle));
+  guidance_->setEnabled(false);
+  connect(guidance_, &QPushButton::clicked, this, &TFrmkmmc::showGuidance);
+  connect(&dm_, &TDM1::chapterGuidanceAvailable, guidance_, &QPushButton::setEnabled);
 }
 
 TFrmkmmc::~TFrmkmmc() = default;
@@ -226,6 +235,8 @@ void TFrmkmmc::applyLayout() {
   for (int i = 0; i < faces_.size(); ++i) faces_[i]->setGeometry(compact_ ? kFaces[i].compact : kFaces[i].normal);
   import_->setGeometry(compact_ ? kImportCompact : kImportNormal);
   import_->setFont(InterfaceFont(compact_ ? 12 : 14, true));
+  guidance_->setGeometry(compact_ ? kGuidanceCompact : kGuidanceNormal);
+  guidance_->setFont(InterfaceFont(compact_ ? 12 : 14, true));
   searchBox_->setGeometry(compact_ ? kSearchBoxCompact : kSearchBoxNormal);
   searchBox_->setFont(InterfaceFont(compact_ ? 12 : 14));
   searchButton_->setGeometry(compact_ ? kSearchButtonCompact : kSearchButtonNormal);
@@ -259,7 +270,11 @@ void TFrmkmmc::FormShow() {
   applyLayout();
   showTotals();
   if (!lastChapter_.isEmpty()) chapters.locate(QStringLiteral("C1"), lastChapter_);
-  grid_->selectRow(std::max(0, chapters.recNo() - 1));
+  const int row = std::max(0, chapters.recNo() - 1);
+  grid_->selectRow(row);
+  if (std::exchange(subjectOnTop_, false)) grid_->scrollTo(model_->index(row, 0), QAbstractItemView::PositionAtTop);
+  // The chapter may have been current before the browser listened for its guidance.
+  guidance_->setEnabled(chapters.recNo() > 0 && !chapters.field(QStringLiteral("jx")).toByteArray().isEmpty());
   SetBusyCursor(false);
 }
 
@@ -372,6 +387,31 @@ void TFrmkmmc::epEfButton6Click() {
   if (failed)
     ModalResponder::messageBox(QMessageBox::Warning, QStringLiteral("提示"), QStringLiteral("录入试题后出现异常!"),
                                QMessageBox::Ok, this);
+}
+
+void TFrmkmmc::startAtSubject(const QStringList& prefixes) {
+  Dataset& chapters = dm_.Cn1Table_kmmc;
+  chapters.open();
+  const int code = chapters.columnOf(QStringLiteral("C1"));
+  for (int i = 0; i < chapters.recordCount(); ++i) {
+    const QString chapter = chapters.fieldAt(i, code).toString();
+    if (chapter.compare(QLatin1String("xx"), Qt::CaseInsensitive) == 0) continue;
+    for (const QString& prefix : prefixes)
+      if (chapter.startsWith(prefix, Qt::CaseInsensitive)) {
+        lastChapter_ = chapter;
+        subjectOnTop_ = true;
+        return;
+      }
+  }
+}
+
+void TFrmkmmc::showGuidance() {
+  Dataset& chapters = dm_.Cn1Table_kmmc;
+  if (chapters.recNo() == 0) return;
+  TFrmJx viewer(this);
+  viewer.setWindowTitle(QStringLiteral("解析指导 - %1").arg(chapters.text(QStringLiteral("C2"))));
+  viewer.BindAnalysis(chapters, QStringLiteral("jx"));
+  ModalResponder::exec(&viewer, {QStringLiteral("screen"), viewer.windowTitle(), chapters.text(QStringLiteral("C1")), {}});
 }
 
 void TFrmkmmc::searchQuestions() {

@@ -26,6 +26,12 @@ class TFrmkmmc : public ScreenDialog {
   static QString SelectionStatement(Mode mode, const QString& chapterCode);
   QString lastChapter() const { return lastChapter_; }
   QTableView* grid() const { return grid_; }
+  // Opens on the first chapter whose code starts with one of the prefixes (a subject),
+  // that row at the top of the list.
+  void startAtSubject(const QStringList& prefixes);
+  // 解析指导: the current chapter's guidance in the analysis viewer.
+  void showGuidance();
+  QPushButton* guidanceButton() const { return guidance_; }
   // Starts practice on the current row (the mode buttons and the double-click).
   void startPractice(Mode mode);
   // 今日复习 without the browser: the practice screen on the due questions, or the
@@ -67,6 +73,8 @@ class TFrmkmmc : public ScreenDialog {
   QLabel* score_;
   QList<QPushButton*> faces_;
   QPushButton* import_;
+  QPushButton* guidance_;
+  bool subjectOnTop_ = false;
   QLineEdit* searchBox_;
   QPushButton* searchButton_;
 };

@@ -217,9 +217,15 @@ void TFrmStart::registerCommands() {
   commands_.insert(QStringLiteral("szks"), [this] {
     OpenScreen<TFrmEset>(Hourglass::UntilClosed, [this] { return new TFrmEset(dm_, this); });
   });
-  for (const char* word : {"lx", "lx2", "lx3", "lx4", "lx5"}) {
-    commands_.insert(QString::fromLatin1(word), [this] {
-      OpenScreen<TFrmkmmc>(Hourglass::UntilClosed, [this] { return new TFrmkmmc(dm_, this); });
+  // Each opens the whole list on the first chapter of its paper's subjects.
+  const char* const practiceWords[] = {"lx", "lx2", "lx3", "lx4", "lx5"};
+  for (int paperNo = 1; paperNo <= 5; ++paperNo) {
+    commands_.insert(QString::fromLatin1(practiceWords[paperNo - 1]), [this, paperNo] {
+      OpenScreen<TFrmkmmc>(Hourglass::UntilClosed, [this, paperNo] {
+        auto* browser = new TFrmkmmc(dm_, this);
+        browser->startAtSubject(SubjectPrefixes(paperNo));
+        return browser;
+      });
     });
   }
   commands_.insert(QStringLiteral("review"), [this] { TFrmkmmc::PracticeDueReview(dm_, this); });

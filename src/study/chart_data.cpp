@@ -17,7 +17,8 @@ QColor ChapterColor(int index) {
 
 int ProgressPercent(qint64 questionsDone, qint64 questions) {
   if (questions == 0) return 0;
-  return int(double(questionsDone) / double(questions) * 100.0);
+  // Whole numbers throughout: through a double, 29 of 50 would come out as 57.
+  return int(questionsDone * 100 / questions);
 }
 
 QVector<ChapterStats> LoadChapterStats(TDM1& dm) {

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -124,6 +125,10 @@ void TFrmplan::buildPlanKinds() {
   answersBox_ = addCountBox(QStringLiteral("answersBox"), QStringLiteral("每天作题数量"), 94 + 23);
   minutesBox_ = addCountBox(QStringLiteral("minutesBox"), QStringLiteral("每天作题时间（分钟）"), 94 + 55);
   connect(kindButtons_, &QButtonGroup::idClicked, this, &TFrmplan::SeSkinRadioGroup1Click);
+  // Assistive tools change the kind without a click.
+  connect(kindButtons_, &QButtonGroup::idToggled, this, [this](int kind, bool checked) {
+    if (checked) SeSkinRadioGroup1Click(kind);
+  });
 }
 
 QLineEdit* TFrmplan::addCountBox(const QString& name, const QString& accessible, int top) {
@@ -165,7 +170,11 @@ void TFrmplan::FormShow() {
   const QVariant stored = plan.field(QStringLiteral("ExamDate"));
   const QDate date = BankDate(stored);
   examDate_->setText(date.isValid() ? FormatPlanDate(date) : stored.toString());
-  if (QAbstractButton* kind = kindButtons_->button(int(plan.integer(QStringLiteral("PlanMark"))))) kind->setChecked(true);
+  if (QAbstractButton* kind = kindButtons_->button(int(plan.integer(QStringLiteral("PlanMark"))))) {
+    // Showing the stored kind is no choice: both boxes stay editable until "设定".
+    const QSignalBlocker quiet(kindButtons_);
+    kind->setChecked(true);
+  }
   showCountdown();
 }
 
@@ -222,11 +231,11 @@ void TFrmplan::enterEditMode() {
   setButton_->setAccessibleName(kSaveCaption);
   setDateControlsEnabled(true);
   planKinds_->setEnabled(true);
-  (kindButtons_->checkedId() == 0 ? answersBox_ : minutesBox_)->setEnabled(true);
+  chosenCountBox()->setEnabled(true);
 }
 
-// Stores the plan row; a date that is no date or an empty count stores nothing and
-// keeps the window in edit mode.
+// Stores the plan row; a date that is no date or an empty count of the chosen kind
+// stores nothing and keeps the window in edit mode.
 bool TFrmplan::savePlan() {
   const std::optional<QDate> date = ParsePlanDate(examDate_->text());
   if (!date) {
@@ -237,8 +246,10 @@ bool TFrmplan::savePlan() {
     examDate_->setFocus();
     return false;
   }
-  if (answersBox_->text().isEmpty() || minutesBox_->text().isEmpty()) {
-    ShowMessageDialog(QStringLiteral("提示"), QStringLiteral("请填写每天的作题数量和作题时间！"), 1, 1);
+  QLineEdit* count = chosenCountBox();
+  if (count->text().isEmpty()) {
+    ShowMessageDialog(QStringLiteral("提示"), QStringLiteral("请填写%1！").arg(count->accessibleName()), 1, 1);
+    count->setFocus();
     return false;
   }
   Dataset& plan = dm_.Cn1Table_plan;
@@ -261,6 +272,10 @@ bool TFrmplan::savePlan() {
   }
   examDate_->setText(FormatPlanDate(*date));
   return true;
+}
+
+QLineEdit* TFrmplan::chosenCountBox() const {
+  return kindButtons_->checkedId() == 0 ? answersBox_ : minutesBox_;
 }
 
 void TFrmplan::SeSkinRadioGroup1Click(int kind) {

@@ -29,6 +29,7 @@ class TFrmplan : public ScreenDialog {
   void FormShow();
   void SpeedButton1Click();
   void SeSkinRadioGroup1Click(int kind);
+  QLineEdit* chosenCountBox() const;
   void FormCloseQuery();
   void enterEditMode();
   bool savePlan();

@@ -1,16 +1,22 @@
 #pragma once
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
+#include <QListWidget>
+#include <QPushButton>
 #include <QStringList>
+#include <QTest>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QWidget>
 
+#include "authoring/point_picker.h"
 #include "bank_source.h"
 #include "fixture_bank.h"
 #include "store/sql_database.h"
+#include "toolkit/modal_responder.h"
 #include "toolkit/rtf_codec.h"
 
 // The small fixture tree plus subjective types, a second regulation of group A and
@@ -73,4 +79,24 @@ inline void TypeText(QWidget* box, const QString& text) {
   QInputMethodEvent event;
   event.setCommitString(text);
   QCoreApplication::sendEvent(box, &event);
+}
+
+// Works the knowledge-point picker when it opens: checks the given article rows of
+// 中华人民共和国安全生产法 and confirms. Message boxes are answered OK.
+inline QVariant PickSafetyLawArticles(const ModalResponder::Question& q, const QList<int>& rows) {
+  auto* picker = qobject_cast<TFrmSelectFG*>(q.window);
+  if (!picker) return QMessageBox::Ok;
+  picker->regulationList()->setCurrentIndex(
+      picker->regulationList()->findText(QStringLiteral("中华人民共和国安全生产法")));
+  for (int row : rows) picker->articleList()->item(row)->setCheckState(Qt::Checked);
+  QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("confirm")), Qt::LeftButton);
+  return {};
+}
+
+// The texts of the message boxes a responder was asked.
+inline QStringList MessageTexts(const QList<ModalResponder::Question>& asked) {
+  QStringList texts;
+  for (const ModalResponder::Question& q : asked)
+    if (q.kind == QLatin1String("messagebox")) texts.append(q.caption + QLatin1Char('|') + q.text);
+  return texts;
 }

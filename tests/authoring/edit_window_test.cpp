@@ -188,14 +188,7 @@ struct SlotCase {
 
 void EditWindowTest::checkSlots(const SlotCase& c) {
   dm->ADOCn1.exec(QString::fromLatin1(c.slots), {kSecond});
-  ScriptedResponder responder([](const ModalResponder::Question& q) -> QVariant {
-    auto* picker = qobject_cast<TFrmSelectFG*>(q.window);
-    picker->regulationList()->setCurrentIndex(
-        picker->regulationList()->findText(QStringLiteral("中华人民共和国安全生产法")));
-    picker->articleList()->item(2)->setCheckState(Qt::Checked);
-    QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("confirm")), Qt::LeftButton);
-    return {};
-  });
+  ScriptedResponder responder([](const ModalResponder::Question& q) { return PickSafetyLawArticles(q, {2}); });
   const QStringList before = PointSlotIdsOf(kSecond);
   auto editor = open(kSecond);
   QListWidget* list = editor->attributes()->pointList();
@@ -233,6 +226,20 @@ TEST_F(EditWindowTest, PointSlotsAreCompactedAndArticlesRecounted) {
     checkSlots(c);
     dm.reset();
   }
+}
+
+TEST_F(EditWindowTest, AnArticleLinkedAlreadyIsNotAddedAgain) {
+  ScriptedResponder responder([](const ModalResponder::Question& q) { return PickSafetyLawArticles(q, {0, 2}); });
+  auto editor = open(kFirst);
+  click(editor.get(), "addPoints");
+  EXPECT_EQ(editor->attributes()->pointLabels(), (QStringList{QStringLiteral("中华人民共和国安全生产法第一条"),
+                                                              QStringLiteral("中华人民共和国安全生产法第二条"),
+                                                              QStringLiteral("中华人民共和国安全生产法[第三条]")}));
+  EXPECT_EQ(MessageTexts(responder.asked()),
+            QStringList{QStringLiteral("提示|已添加过的考点不再重复添加：中华人民共和国安全生产法[第一条]")});
+  click(editor.get(), "save");
+  EXPECT_EQ(PointSlotIdsOf(kFirst),
+            (QStringList{QStringLiteral("A00001001"), QStringLiteral("A00001002"), QStringLiteral("A00001003")}));
 }
 
 TEST_F(EditWindowTest, CancelWritesNothing) {

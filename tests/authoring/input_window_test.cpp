@@ -191,15 +191,7 @@ TEST_F(InputWindowTest, ABlankAnalysisIsNotStored) {
 
 TEST_F(InputWindowTest, KnowledgePointsArePickedRemovedAndCounted) {
   AppState::showKnowledgePoints = 1;
-  ScriptedResponder responder([](const ModalResponder::Question& q) -> QVariant {
-    auto* picker = qobject_cast<TFrmSelectFG*>(q.window);
-    if (!picker) return QMessageBox::Ok;
-    picker->regulationList()->setCurrentIndex(
-        picker->regulationList()->findText(QStringLiteral("中华人民共和国安全生产法")));
-    for (int row : {0, 1}) picker->articleList()->item(row)->setCheckState(Qt::Checked);
-    QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("confirm")), Qt::LeftButton);
-    return {};
-  });
+  ScriptedResponder responder([](const ModalResponder::Question& q) { return PickSafetyLawArticles(q, {0, 1}); });
   auto window = open(QStringLiteral("0102"));
   QuestionAttributePanel* fields = window->attributes();
   EXPECT_TRUE(fields->pointList()->isVisible());
@@ -226,6 +218,26 @@ TEST_F(InputWindowTest, KnowledgePointsArePickedRemovedAndCounted) {
   EXPECT_EQ(article(QStringLiteral("A00001001")), first);
   EXPECT_EQ(article(QStringLiteral("A00001002")), second + 1);
   EXPECT_TRUE(fields->pointIds().isEmpty());
+}
+
+TEST_F(InputWindowTest, AnArticleLinkedAlreadyIsNotAddedAgain) {
+  AppState::showKnowledgePoints = 1;
+  QList<int> rows = {0, 1};
+  ScriptedResponder responder([&rows](const ModalResponder::Question& q) { return PickSafetyLawArticles(q, rows); });
+  auto window = open();
+  click(window.get(), "addPoints");
+  rows = {1, 2};
+  click(window.get(), "addPoints");
+  EXPECT_EQ(window->attributes()->pointIds(),
+            (QStringList{QStringLiteral("A00001001"), QStringLiteral("A00001002"), QStringLiteral("A00001003")}));
+  EXPECT_EQ(MessageTexts(responder.asked()),
+            QStringList{QStringLiteral("提示|已添加过的考点不再重复添加：中华人民共和国安全生产法[第二条]")});
+
+  fill(*window, QStringLiteral("题干"), QStringLiteral("A"));
+  click(window.get(), "save");
+  const QString id = QStringLiteral("US01020311500001");
+  EXPECT_EQ(stored(QStringLiteral("k5"), id).toString(), QStringLiteral("A00001003"));
+  EXPECT_TRUE(stored(QStringLiteral("k6"), id).isNull());
 }
 
 TEST_F(InputWindowTest, ThePointRowIsHiddenByTheProductSwitch) {

@@ -30,6 +30,8 @@ struct PaperQuestion {
   QStringList points;  // K3 … in order; a null QString leaves the column NULL
 };
 
+bool IsOwnQuestion(const PaperQuestion& q) { return q.id.startsWith(QStringLiteral("US")); }
+
 // Paper order is by type, then id; the rows are listed in that order here.
 const QList<PaperQuestion>& Questions() {
   static const QList<PaperQuestion> questions = {
@@ -51,7 +53,9 @@ const QList<PaperQuestion>& Questions() {
       {QStringLiteral("0102035100000001-1"), 51, QStringLiteral("A"), QStringLiteral("小题一"), QVariant(), {}},
       {QStringLiteral("0102035100000001-2"), 51, QStringLiteral("B"), QStringLiteral("小题二"), QVariant(), {}},
       {QStringLiteral("0102035100000001-3"), 51, QStringLiteral("C"), QStringLiteral("小题三"), QVariant(), {}},
-      {QStringLiteral("01020361001"), 61, QStringLiteral("1"), QStringLiteral("自编简答"), QVariant(), {}},
+      // Own questions: a 6-character chapter with serial 1000, and a 4-character chapter.
+      {QStringLiteral("US0102036111000"), 61, QStringLiteral("1"), QStringLiteral("自编简答"), QVariant(), {}},
+      {QStringLiteral("US010261100001"), 61, QStringLiteral("1"), QStringLiteral("自编简答二"), QVariant(), {}},
       {QStringLiteral("0102039900000001"), 99, QStringLiteral("X"), QStringLiteral("未知类型题"), QVariant(), {}},
   };
   return questions;
@@ -73,6 +77,7 @@ void FillPaperBank(BankWriter& writer) {
   writer.addArticle(QStringLiteral("B00002001"), QStringLiteral("第九条"), QByteArray());
   writer.addSharedStem(QStringLiteral("0102035100000001"), SourceRichText(QStringLiteral("案例：某厂发生事故")));
   for (const PaperQuestion& q : Questions()) {
+    if (IsOwnQuestion(q)) continue;  // never delivered: entered in the bank afterwards
     QuestionRow row;
     row.id = q.id;
     row.type = q.type;
@@ -161,6 +166,8 @@ class PaperExportTest : public ::testing::Test {
       dm->ADOCn1.exec(QStringLiteral("insert into tab_exam1 (A1,A2,A13,jx,K3,K4,K5,K6,K7,K8,K9,K10,K11,K12) "
                                      "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                       SqlArgs::List(values));
+      if (IsOwnQuestion(q))
+        dm->ADOCn1.exec(QStringLiteral("insert into tab_exer (A1,A15) values (?,?)"), {q.id, SourceRichText(q.stem)});
     }
   }
 
@@ -216,11 +223,10 @@ TEST_F(PaperExportTest, DocumentHoldsQuestionsThenAnswersInPaperOrder) {
       QStringLiteral("案例：某厂发生事故"),
       QStringLiteral("8、小题三"),
       QStringLiteral("五、简答题[共1题，每题5分，总计5分]"),
-      // An own question with a short id passes for a sub-question without a shared stem.
-      QString(),
       QStringLiteral("9、自编简答"),
+      QStringLiteral("10、自编简答二"),
       QStringLiteral("--未知题型[共0题，每题0分，总计0分]"),
-      QStringLiteral("10、未知类型题"),
+      QStringLiteral("11、未知类型题"),
       QStringLiteral("<page>答案："),
       QString(),
       QString(),
@@ -249,6 +255,7 @@ TEST_F(PaperExportTest, DocumentHoldsQuestionsThenAnswersInPaperOrder) {
       QStringLiteral("第8题"),
       QStringLiteral("第9题"),
       QStringLiteral("第10题"),
+      QStringLiteral("第11题"),
       QString(),
   };
   EXPECT_EQ(odt.paragraphs, expected) << odt.paragraphs.join(QLatin1Char('\n')).toStdString();

@@ -7,12 +7,17 @@
 #include <QTableView>
 #include <QTest>
 
+#include "demo_program.h"
+#include "practice/analysis_viewer.h"
 #include "practice/answer_area.h"
 #include "practice/chapter_browser.h"
 #include "practice_fixture.h"
 #include "shell/services/app_state.h"
+#include "shell/start_window.h"
 #include "toolkit/clock.h"
 #include "toolkit/modal_responder.h"
+#include "toolkit/rich_text_view.h"
+#include "toolkit/rtf_codec.h"
 
 namespace {
 
@@ -103,4 +108,57 @@ TEST_F(ChapterBrowserTest, APracticeSessionRefreshesTheCountersAndKeepsTheChapte
   EXPECT_EQ(spoken(browser, 3), QStringLiteral("做错题道次：1"));
   EXPECT_EQ(browser.findChild<QLabel*>(QStringLiteral("score"))->text(), QStringLiteral("50.00"));
   EXPECT_EQ(dm->Cn1Table_kmmc.text(QStringLiteral("C6")), QStringLiteral("50.00"));
+}
+
+TEST_F(ChapterBrowserTest, GuidanceIsOfferedForChaptersThatHaveItAndShownInTheViewer) {
+  dm->ADOCn1.exec(QStringLiteral("update tab_kmmc set jx=? where C1='010203'"),
+                  {PlainTextToRtf(QStringLiteral("先读条文，再做习题。"))});
+  QString shown;
+  QString title;
+  ScriptedResponder responder([&](const ModalResponder::Question& q) -> QVariant {
+    if (auto* viewer = qobject_cast<TFrmJx*>(q.window)) {
+      shown = viewer->view()->toPlainText().trimmed();
+      title = viewer->windowTitle();
+    }
+    return {};
+  });
+  TFrmkmmc browser(*dm);
+  browser.show();
+  QPushButton* guidance = browser.findChild<QPushButton*>(QStringLiteral("guidance"));
+  ASSERT_TRUE(selectChapter(browser, QStringLiteral("0102")));
+  EXPECT_FALSE(guidance->isEnabled());
+  ASSERT_TRUE(selectChapter(browser, QStringLiteral("010203")));
+  EXPECT_TRUE(guidance->isEnabled());
+  QTest::mouseClick(guidance, Qt::LeftButton);
+  EXPECT_EQ(shown, QStringLiteral("先读条文，再做习题。"));
+  EXPECT_EQ(title, QStringLiteral("解析指导 - 从业人员的权利和义务"));
+  ASSERT_TRUE(selectChapter(browser, QStringLiteral("010204")));
+  EXPECT_FALSE(guidance->isEnabled());
+}
+
+TEST(ChapterBrowserSubjects, EachPracticeButtonOfTheMenuOpensOnItsSubjectsFirstChapter) {
+  DemoProgram demo;
+  auto dm = demo.open();
+  const struct {
+    const char* word;
+    const char* subject;
+  } cases[] = {{"lx", "01"}, {"lx2", "04"}, {"lx3", "05"}, {"lx4", "04"}, {"lx5", "05"}};
+  TFrmStart menu(*dm);
+  menu.show();
+  for (const auto& c : cases) {
+    QString current;
+    int topRow = -1;
+    int currentRow = -2;
+    ScriptedResponder responder([&](const ModalResponder::Question& q) -> QVariant {
+      if (auto* browser = qobject_cast<TFrmkmmc*>(q.window)) {
+        current = dm->Cn1Table_kmmc.text(QStringLiteral("C1"));
+        currentRow = browser->grid()->currentIndex().row();
+        topRow = browser->grid()->rowAt(0);
+      }
+      return {};
+    });
+    menu.ShockwaveFlash1FSCommand(QString::fromLatin1(c.word), {});
+    EXPECT_EQ(current, QString::fromLatin1(c.subject)) << c.word;
+    EXPECT_EQ(topRow, currentRow) << c.word << ": the subject's first chapter heads the list";
+  }
 }

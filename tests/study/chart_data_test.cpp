@@ -46,7 +46,8 @@ TEST(ProgressPercent, TruncatesTowardZero) {
   const struct {
     qint64 done, questions;
     int percent;
-  } cases[] = {{1, 3, 33}, {2, 3, 66}, {0, 5, 0}, {5, 5, 100}, {199, 200, 99}};
+  } cases[] = {{1, 3, 33},   {2, 3, 66},   {0, 5, 0},     {5, 5, 100},   {199, 200, 99},
+               {29, 50, 58}, {57, 100, 57}, {0, 0, 0},     {100, 100, 100}, {7, 0, 0}};
   for (const auto& c : cases) EXPECT_EQ(ProgressPercent(c.done, c.questions), c.percent) << c.done << "/" << c.questions;
 }
 

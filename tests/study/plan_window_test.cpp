@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,7 +173,7 @@ TEST_F(PlanWindowTest, RefusesToSaveWhatIsNoPlanAndKeepsTheRow) {
       {"examDate", QStringLiteral("明年六月"), QStringLiteral("考试日期无效")},
       {"examDate", QStringLiteral("2027-02-30"), QStringLiteral("考试日期无效")},
       {"examDate", QString(), QStringLiteral("考试日期无效")},
-      {"answersBox", QString(), QStringLiteral("请填写每天的作题数量和作题时间！")},
+      {"answersBox", QString(), QStringLiteral("请填写每天作题数量！")},
   };
   const PlanRowValues before = storedRow();
   for (const Case& c : cases) {
@@ -188,6 +190,58 @@ TEST_F(PlanWindowTest, RefusesToSaveWhatIsNoPlanAndKeepsTheRow) {
     EXPECT_TRUE(responder.asked()[0].text.contains(c.message)) << responder.asked()[0].text.toStdString();
     EXPECT_EQ(child<QPushButton>(plan, "setButton")->text(), QStringLiteral("保存"));
     EXPECT_EQ(storedRow(), before);
+  }
+}
+
+TEST_F(PlanWindowTest, OnlyTheChosenKindsCountMustBeFilled) {
+  const struct {
+    const char* kind;
+    const char* chosen;
+    const char* other;
+    PlanRowValues stored;
+  } cases[] = {
+      {"planKind0", "answersBox", "minutesBox", {0, 45, 0, QStringLiteral("2027-06-20")}},
+      {"planKind1", "minutesBox", "answersBox", {1, 0, 45, QStringLiteral("2027-06-20")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
+    TFrmplan plan(*dm);
+    plan.show();
+    click(plan, "setButton");
+    click(plan, c.kind);
+    EXPECT_FALSE(child<QLineEdit>(plan, c.other)->isEnabled());
+    child<QLineEdit>(plan, c.other)->clear();
+    type(plan, c.chosen, QStringLiteral("45"));
+    click(plan, "setButton");
+    EXPECT_TRUE(responder.asked().isEmpty());
+    EXPECT_EQ(child<QPushButton>(plan, "setButton")->text(), QStringLiteral("设定"));
+    EXPECT_EQ(storedRow(), c.stored);
+  }
+}
+
+TEST_F(PlanWindowTest, APlanKindChangedWithoutAClickMovesTheEnabledBox) {
+  TFrmplan plan(*dm);
+  plan.show();
+  click(plan, "setButton");
+  const struct {
+    const char* kind;
+    const char* enabled;
+    const char* disabled;
+  } steps[] = {{"planKind1", "minutesBox", "answersBox"}, {"planKind0", "answersBox", "minutesBox"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.kind);
+    QAccessibleInterface* item = QAccessible::queryAccessibleInterface(child<QRadioButton>(plan, step.kind));
+    ASSERT_NE(item, nullptr);
+    QAccessibleActionInterface* actions = item->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    // What a screen reader offers for a radio item.
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()))
+        << actions->actionNames().join(QLatin1Char(',')).toStdString();
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(child<QRadioButton>(plan, step.kind)->isChecked());
+    EXPECT_TRUE(child<QLineEdit>(plan, step.enabled)->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(plan, step.disabled)->isEnabled());
   }
 }
 
