@@ -56,7 +56,7 @@ const QRect kImportNormal(787, 494, 126, 35);
 const QRect kImportCompact(636, 387, 108, 29);
 // Under the counters, in the panel of the chosen chapter.
 const QRect kGuidanceNormal(792, 440, 112, 30);
-const QRect kGuidanceCompact(648, 358, 92, 25);
+const QRect kGuidanceCompact(648, 346, 92, 25);
 // The search sits in the title band, right of the screen's name.
 const QRect kSearchBoxNormal(560, 17, 250, 30);
 const QRect kSearchBoxCompact(458, 13, 204, 25);

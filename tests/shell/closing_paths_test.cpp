@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "answer_controls.h"
+#include "authoring/import_window.h"
 #include "authoring/input_window.h"
 #include "demo_program.h"
 #include "exam/archive_window.h"
@@ -18,6 +19,7 @@
 #include "exam/exam_settings_window.h"
 #include "exam/paper_assembly.h"
 #include "practice/chapter_browser.h"
+#include "practice/search_window.h"
 #include "practice/note_editor.h"
 #include "practice/practice_screen.h"
 #include "practice/rule_practice_screen.h"
@@ -29,6 +31,7 @@
 #include "study/log_window.h"
 #include "study/plan_window.h"
 #include "shell/about_window.h"
+#include "shell/backup_window.h"
 #include "shell/start_window.h"
 #include "practice/analysis_viewer.h"
 #include "authoring/point_picker.h"
@@ -303,6 +306,14 @@ TEST_F(ClosingPathsTest, EveryWindowFitsItsScreen) {
   windows.push_back({"关于", "", [](TDM1&, QWidget* owner) { auto* w = new TFrmAbout(owner); w->show(); return w; }, {}});
   windows.push_back({"解析", "", [](TDM1&, QWidget* owner) { auto* w = new TFrmJx(owner); w->show(); return w; }, {}});
   windows.push_back({"选择考点", "", Shown<TFrmSelectFG>(), {}});
+  windows.push_back({"搜索", "", [](TDM1& dm, QWidget* owner) {
+                       auto* w = new SearchWindow(dm, SearchKind::Question, owner);
+                       w->search(QStringLiteral("安全生产"));
+                       w->show();
+                       return w;
+                     }, {}});
+  windows.push_back({"导入试题", "", Shown<TFrmImport>(), {}});
+  windows.push_back({"数据备份", "", Shown<TFrmBackup>(), {}});
   windows.push_back({"提示框", "", [](TDM1&, QWidget* owner) {
                        auto* w = new TFrmDlg(owner);
                        w->ShowMessage(QStringLiteral("提示"), QStringLiteral("即将删除试卷，要继续么？"), 0, 1, QStringLiteral("NO"));
