@@ -504,7 +504,7 @@ void TFrmExam::timeUp() {
       leave();
     }
   } catch (const std::exception&) {
-    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("发生错误！"), 1, 2);
+    reportGradingError();
   }
 }
 
@@ -535,8 +535,7 @@ void TFrmExam::SubmitPaper() {
       try {
         GradePaper(elapsed);
       } catch (const std::exception&) {
-        HideProgress();
-        ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("发生错误！"), 1, 2);
+        reportGradingError();
       }
       return;
     case 2:
@@ -560,6 +559,12 @@ void TFrmExam::GradePaper(qint64 elapsed) {
   OpenPaper();
   HideProgress();
   FormShow();
+}
+
+// Grading (or dropping) failed while the progress window may still be up.
+void TFrmExam::reportGradingError() {
+  HideProgress();
+  ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("发生错误！"), 1, 2);
 }
 
 void TFrmExam::togglePause() {
@@ -632,8 +637,12 @@ void TFrmExam::showSettings() {
   ShowMusicSettings(dm_, this);
 }
 
+// Review moves with Backspace and Enter as answering does; its answers stay as given.
 void TFrmExam::keyPressEvent(QKeyEvent* event) {
-  if (paused_ || reviewing() || !answers_->takeKey(event->key(), Button(this, "previous"), Button(this, "next")))
+  const int key = event->key();
+  const bool moving = key == Qt::Key_Backspace || key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (paused_ || (reviewing() && !moving) ||
+      !answers_->takeKey(key, Button(this, "previous"), Button(this, "next")))
     ScreenDialog::keyPressEvent(event);
 }
 

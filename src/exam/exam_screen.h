@@ -80,6 +80,7 @@ class TFrmExam : public ScreenDialog {
   void stopClock();
   void timeUp();
   void GradePaper(qint64 elapsed);
+  void reportGradingError();
   void togglePause();
   void toggleAnswerPanel();
   void toggleVoid();

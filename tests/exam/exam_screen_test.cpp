@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTest>
 
+#include "accessible_press.h"
 #include "answer_controls.h"
 #include "demo_program.h"
 #include "exam/archive_window.h"
@@ -13,6 +16,7 @@
 #include "exam/paper_assembly.h"
 #include "practice/answer_area.h"
 #include "shell/services/app_state.h"
+#include "shell/services/progress_window.h"
 #include "store/codes.h"
 #include "toolkit/clock.h"
 #include "toolkit/modal_responder.h"
@@ -396,4 +400,81 @@ TEST_F(ExamScreenTest, ABankHeldByAnotherProgramKeepsTheAnswerOnThePage) {
   EXPECT_TRUE(said.isEmpty());
   EXPECT_EQ(exam->currentQuestion(), 2);
   EXPECT_EQ(bankAnswer(id), key);
+}
+
+TEST_F(ExamScreenTest, BackspaceAndEnterMoveInReviewAsInAnswering) {
+  // Paper 1: questions 1 … 10 are single choices, 21 … 30 true/false.
+  const struct {
+    int from;
+    Qt::Key key;
+    int to;
+  } moves[] = {
+      {1, Qt::Key_Return, 2}, {2, Qt::Key_Enter, 3}, {3, Qt::Key_Backspace, 2},
+      {1, Qt::Key_Backspace, 1},  // no question before the first
+      {21, Qt::Key_Return, 21},   // only the choice pages take the keys
+  };
+  ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(1); });
+  auto exam = start(1);
+  answerFirst(*exam, 1);
+  for (bool review : {false, true}) {
+    if (review) {
+      exam->SubmitPaper();
+      ASSERT_TRUE(exam->reviewing());
+    }
+    for (const auto& m : moves) {
+      exam->showQuestionNumber(m.from);
+      QTest::keyClick(exam.get(), m.key);
+      EXPECT_EQ(exam->currentQuestion(), m.to) << (review ? "review " : "answering ") << m.from << " " << m.key;
+    }
+  }
+  // The letters give answers only while answering.
+  exam->showQuestionNumber(1);
+  const QString given = exam->answerArea()->answerText();
+  QTest::keyClick(exam.get(), given == QLatin1String("A") ? Qt::Key_B : Qt::Key_A);
+  EXPECT_EQ(exam->answerArea()->answerText(), given);
+}
+
+TEST_F(ExamScreenTest, AFailedGradingTakesDownTheProgressWindowBeforeSayingSo) {
+  const struct {
+    const char* name;
+    std::function<void(TFrmExam&)> end;
+  } cases[] = {
+      {"submitted", [](TFrmExam& exam) { exam.SubmitPaper(); }},
+      {"time-out",
+       [](TFrmExam& exam) {
+         AppClock::advance(100);
+         exam.ClockTick();
+       }},
+  };
+  dm->ADOCn1.exec(QStringLiteral("update tab_plan set ExamTime=100"));
+  dm->Cn1Table_plan.close();
+  for (const auto& c : cases) {
+    QStringList said;
+    bool progressShownWithError = true;
+    ScriptedResponder responder([&](const ModalResponder::Question& q) {
+      said << q.text;
+      if (q.text == QStringLiteral("发生错误！")) progressShownWithError = ProgressWindow()->isVisible();
+      return QVariant(1);
+    });
+    auto exam = start(1);
+    answerFirst(*exam, 1);
+    dm->ADOCn1.exec(QStringLiteral("alter table tab_tx1 rename to tx1_gone"));  // no points to grade by
+    c.end(*exam);
+    dm->ADOCn1.exec(QStringLiteral("alter table tx1_gone rename to tab_tx1"));
+    EXPECT_EQ(said.last(), QStringLiteral("发生错误！")) << c.name;
+    EXPECT_FALSE(progressShownWithError) << c.name;
+    EXPECT_FALSE(ProgressWindow()->isVisible()) << c.name;
+  }
+}
+
+TEST_F(ExamScreenTest, NavigatorButtonsPressThroughAccessibilityAsByMouse) {
+  ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
+  auto exam = start(1);
+  ASSERT_TRUE(PressThroughAccessibility(control(*exam, QStringLiteral("nav5"))));
+  EXPECT_EQ(exam->currentQuestion(), 5);
+  EXPECT_TRUE(control(*exam, QStringLiteral("nav5"))->isChecked());
+  ASSERT_TRUE(PressThroughAccessibility(control(*exam, QStringLiteral("nav5"))));  // the one on show stays pressed
+  EXPECT_EQ(exam->currentQuestion(), 5);
+  EXPECT_TRUE(control(*exam, QStringLiteral("nav5"))->isChecked());
+  EXPECT_FALSE(PressThroughAccessibility(control(*exam, QStringLiteral("nav38"))));  // paper 1 has 37
 }

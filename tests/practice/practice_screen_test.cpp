@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "accessible_press.h"
 #include "answer_controls.h"
 #include "practice/answer_area.h"
 #include "practice/chapter_browser.h"
@@ -83,6 +84,23 @@ TEST_F(PracticeScreenTest, BoardPagesTheSetAndMovesAcrossGroups) {
   press(screen.get(), QStringLiteral("type11"));
   EXPECT_EQ(label(screen.get(), "totals"), QStringLiteral("共 3 组 45 道题"));
   EXPECT_FALSE(screen->findChild<QAbstractButton*>(QStringLiteral("type61"))->isEnabled());
+  screen->close();
+}
+
+TEST_F(PracticeScreenTest, BoardAndTypeButtonsPressThroughAccessibilityAsByMouse) {
+  ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
+  auto screen = open(QStringLiteral("010203"));
+  const auto control = [&](const char* name) {
+    return screen->findChild<QAbstractButton*>(QString::fromLatin1(name));
+  };
+  ASSERT_TRUE(PressThroughAccessibility(control("board5")));
+  EXPECT_EQ(screen->currentPosition(), 5);
+  EXPECT_TRUE(control("board5")->isChecked());
+  // Only the single-choice type: the board is refilled with its 45 questions.
+  ASSERT_TRUE(PressThroughAccessibility(control("type11")));
+  EXPECT_EQ(label(screen.get(), "totals"), QStringLiteral("共 3 组 45 道题"));
+  EXPECT_TRUE(control("type11")->isChecked());
+  EXPECT_FALSE(PressThroughAccessibility(control("type61")));  // no such question in the set
   screen->close();
 }
 
