@@ -73,6 +73,7 @@ void OpenSet(benchmark::State& state, Scale scale, int codeLength) {
 // One judged answer as the practice screen records it, alternating right and wrong
 // so that every answer changes the counters.
 struct LeafRow {
+  QString id;
   QString chapter;
   QStringList points;
 };
@@ -82,7 +83,7 @@ QVector<LeafRow> RowsOf(Dataset& set) {
   for (set.first(); !set.eof(); set.next()) {
     QStringList slots;
     for (int k = 3; k <= 12; ++k) slots.append(set.text(QStringLiteral("k%1").arg(k)));
-    rows.append({set.text(QStringLiteral("a10")), PointsOf(slots)});
+    rows.append({set.text(QStringLiteral("a1")), set.text(QStringLiteral("a10")), PointsOf(slots)});
   }
   return rows;
 }
@@ -111,12 +112,24 @@ void RecordAnswerRaw(sqlite3* db, const LeafRow& row, qint64 rowId, bool wrong) 
                       ")",
               values(ids.groups));
   }
+  // The review schedule: the question's row read, and written after a wrong answer or
+  // when it has one (the program's interval arithmetic aside).
+  const QVariantList review = raw::Exec(db, "select DueDate from tab_review where A1=?", {row.id});
+  if (wrong || !review.isEmpty()) {
+    raw::Exec(db, "select ExamDate from tab_plan");
+    raw::Exec(db, "insert or replace into tab_review (A1, DueDate, Interval, Lapses, Reps, LastDate) values (?, ?, ?, ?, ?, ?)",
+              {row.id, today, 1, 1, 0, today});
+  }
   raw::Exec(db, "commit");
 }
 
 void RecordOneAnswer(benchmark::State& state, Scale scale) {
   auto dm = OpenBank(BenchProgramDir(scale));
   const QString chapter = FullestChapter(*dm, 6);
+  // Earlier runs answered the chapter: its questions are new again, so the set is whole.
+  const QString inChapter = PrefixRangeCondition(QStringLiteral("A10"), chapter);
+  dm->ADOCn1.exec(QStringLiteral("delete from tab_review where A1 in (select A1 from tab_answ where %1)").arg(inChapter));
+  dm->ADOCn1.exec(QStringLiteral("update tab_answ set E1=null, E2='', E2_1='', E3=0, E4=0 where ") + inChapter);
   Dataset& set = dm->Cn1Query_tm;
   OpenPracticeQuestions(*dm, set, TFrmkmmc::SelectionStatement(TFrmkmmc::NewQuestions, chapter));
   const QVector<LeafRow> rows = RowsOf(set);
