@@ -66,7 +66,9 @@ const char* const kImportStyle =
     "QPushButton { color: white; font-weight: bold; border: 1px solid #2a4f8f; border-radius: 6px;"
     " background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #7aa5e6, stop:1 #2f5fb0); }"
     "QPushButton:hover { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #94b8ee, stop:1 #3d6fc2); }"
-    "QPushButton:pressed { background: #2a549c; }";
+    "QPushButton:pressed { background: #2a549c; }"
+    "QPushButton:disabled { color: #e4e9f1; border-color: #a9b6c9;"
+    " background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #c5d0e0, stop:1 #9fb0c8); }";
 
 const char* const kCounterCaptions[] = {"总习题数", "已做题道次", "做错题道次", "综合成绩"};
 
