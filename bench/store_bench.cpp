@@ -16,6 +16,7 @@
 #include "store/jet_dialect.h"
 #include "store/schema.h"
 #include "store/search_index.h"
+#include "study/study_target.h"
 #include "toolkit/clock.h"
 #include "toolkit/modal_responder.h"
 #include "toolkit/rich_text_view.h"
@@ -290,6 +291,27 @@ void MergeUpgrade(benchmark::State& state, Scale scale) {
              [&] { rawBank.close(); }});
 }
 
+// Today's target, read again each time a screen closes over the menu.
+void ReadTodaysFigures(benchmark::State& state, Scale scale) {
+  auto dm = OpenBank(BenchProgramDir(scale));
+  const QDate today = AppClock::today();
+  const QString day = BankDateValue(today).toString();
+  sqlite3* db = dm->ADOCn1.handle();
+  RunPaired(state, 9, 5, {[] {}, [&] { benchmark::DoNotOptimize(ReadStudyFigures(*dm, today)); }},
+            {[] {}, [&] {
+               raw::Exec(db, "select ExamDate from tab_plan");
+               raw::Exec(db, "select PlanMark, PlanAmount from tab_plan");
+               raw::Exec(db, "select count(*) from tab_answ where (E2 = '' or E2 is null) and f1<>1");
+               raw::Exec(db, "select count(*) from tab_answ where E1 = ? and E3 = 1", {day});
+               raw::Exec(db, "select A2 from tab_rz where A1 = ?", {day});
+               raw::Exec(db, "select count(*) from tab_review r, tab_answ a where r.A1=a.A1 and a.f1<>1 and r.DueDate <= ?",
+                         {day});
+               raw::Exec(db, "select count(*) from tab_review r, tab_answ a where r.A1=a.A1 and r.LastDate = ? and "
+                             "not (a.E3 = 1 and a.E1 = ?)", {day, day});
+               raw::Exec(db, "select count(*) from tab_answ where E4 < 0 and f1<>1 and A1 not in (select A1 from tab_review)");
+             }});
+}
+
 // Searches as a learner types them: a phrase in every stem (the list fills at once),
 // one numbered question, two words of the analyses, and a word in no text.
 const QStringList kSearches = {QStringLiteral("安全生产"), QStringLiteral("第4242题"), QStringLiteral("依据 条款"),
@@ -396,6 +418,7 @@ int main(int argc, char** argv) {
   Register("ShowNextQuestion", ShowNextQuestion, all);
   Register("RecordStudyTime", RecordStudyTime, all);
   Register("SearchQuestions", SearchQuestions, all);
+  Register("ReadTodaysFigures", ReadTodaysFigures, all);
   Register("BuildSearchIndex", BuildSearchIndex, {Scale::Demo, Scale::K100});
   Register("MergeUpgrade50k", MergeUpgrade, {Scale::K100, Scale::K300});
   benchmark::Initialize(&argc, argv);

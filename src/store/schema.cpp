@@ -46,6 +46,11 @@ const char* const kIndexes[] = {
     "create index if not exists ix_answ_draw on tab_answ (A13, A10, F1, E3)",
     // Only the answers a practice run has yet to clear, so clearing costs what it clears.
     "create index if not exists ix_answ_e2_1_pending on tab_answ (E2_1) where E2_1 is null or E2_1 <> ''",
+    // Today's target counts the new questions, today's first answers and the wrong set
+    // after every screen: each from an index of just those rows.
+    "create index if not exists ix_answ_new on tab_answ (f1) where E2 = '' or E2 is null",
+    "create index if not exists ix_answ_e1 on tab_answ (E1)",
+    "create index if not exists ix_answ_wrong on tab_answ (f1) where E4 < 0",
     "create index if not exists ix_fgmc_id on tab_fgmc (id)",
     "create index if not exists ix_fgmc_bh on tab_fgmc (bh)",
     "create index if not exists ix_rule_id on tab_rule (id)",

@@ -183,28 +183,39 @@ TEST_F(DataModuleTest, TypeTableFollowsThePaperNumber) {
   EXPECT_EQ(dm->Cn1Table_tx.recordCount(), 0);
 }
 
-// The statements that run on every practice start and every draw group read an index,
-// never the whole question table; a bank made before those indexes gains them on opening.
-TEST_F(DataModuleTest, PracticeClearAndDrawGroupsReadAnIndex) {
+// The statements that run on every practice start, every draw group and every return to
+// the menu (today's target) read an index, never the whole question table; a bank made
+// before those indexes gains them on opening.
+TEST_F(DataModuleTest, FrequentStatementsReadAnIndex) {
   const auto plan = [&](const QString& statement) {
     QStringList steps;
     for (const QVariantList& row : dm->ADOCn1.select(QStringLiteral("explain query plan ") + statement).rows)
       steps << row.last().toString();
     return steps.join(QLatin1Char('|'));
   };
+  const struct {
+    QString statement;
+    const char* index;
+  } cases[] = {
+      {QStringLiteral("update tab_answ set E2_1= '' where E2_1 is null or E2_1 <> ''"), "ix_answ_e2_1_pending"},
+      {QStringLiteral("select rowid from tab_answ where A13=11 and ") +
+           PrefixRangeCondition(QStringLiteral("A10"), QStringLiteral("01")) + QStringLiteral(" and f1<>1 order by E3"),
+       "COVERING INDEX ix_answ_draw"},
+      {QStringLiteral("select a1 from tab_answ where ") +
+           PrefixRangeCondition(QStringLiteral("A10"), QStringLiteral("0102")),
+       "INDEX ix_answ_a10"},
+      {QStringLiteral("select count(*) from tab_answ where (E2 = '' or E2 is null) and f1<>1"), "INDEX ix_answ_new"},
+      {QStringLiteral("select count(*) from tab_answ where E1 = '2026-12-12' and E3 = 1"), "INDEX ix_answ_e1"},
+      {QStringLiteral("select count(*) from tab_answ where E4 < 0 and f1<>1 and A1 not in (select A1 from tab_review)"),
+       "INDEX ix_answ_wrong"},
+  };
   const auto check = [&] {
-    EXPECT_TRUE(plan(QStringLiteral("update tab_answ set E2_1= '' where E2_1 is null or E2_1 <> ''"))
-                    .contains(QStringLiteral("ix_answ_e2_1_pending")));
-    EXPECT_TRUE(plan(QStringLiteral("select rowid from tab_answ where A13=11 and ") +
-                     PrefixRangeCondition(QStringLiteral("A10"), QStringLiteral("01")) +
-                     QStringLiteral(" and f1<>1 order by E3"))
-                    .contains(QStringLiteral("COVERING INDEX ix_answ_draw")));
-    EXPECT_TRUE(plan(QStringLiteral("select a1 from tab_answ where ") +
-                     PrefixRangeCondition(QStringLiteral("A10"), QStringLiteral("0102")))
-                    .contains(QStringLiteral("INDEX ix_answ_a10")));
+    for (const auto& c : cases)
+      EXPECT_TRUE(plan(c.statement).contains(QString::fromLatin1(c.index))) << c.index << ": " << plan(c.statement).toStdString();
   };
   check();
-  for (const char* index : {"ix_answ_e2_1_pending", "ix_answ_draw", "ix_answ_a10"})
+  for (const char* index : {"ix_answ_e2_1_pending", "ix_answ_draw", "ix_answ_a10", "ix_answ_new", "ix_answ_e1",
+                            "ix_answ_wrong"})
     dm->ADOCn1.exec(QStringLiteral("drop index ") + QString::fromLatin1(index));
   dm.reset();
   dm = bank.open();
