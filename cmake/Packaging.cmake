@@ -37,7 +37,8 @@ add_custom_command(OUTPUT ${QV_ICONS}
 add_custom_target(install_files ALL DEPENDS ${QV_DEMO_BANK} ${QV_ICONS})
 
 install(TARGETS quorvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The same assets the build lays beside the executable; the help pages go to the top.
+# The same assets the build lays beside the executable; the help page goes to the top
+# and its pictures (help/pic/help_*.png) join the program's own in pic/.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/pic ${CMAKE_SOURCE_DIR}/sound ${CMAKE_SOURCE_DIR}/htm ${CMAKE_SOURCE_DIR}/help/
   DESTINATION ${QV_SHARE_DIR} PATTERN .keep EXCLUDE)
 install(FILES ${QV_DEMO_BANK} DESTINATION ${QV_SHARE_DIR}/data)

@@ -84,6 +84,15 @@ expected=(
 for path in "${expected[@]}"; do
   [[ -e $prefix/$path ]] || fail "$path is not installed"
 done
+# The help page opens from the installed folder: every picture it shows must be there.
+help_page=$prefix/share/quorvane/mxhelp.htm
+if [[ -f $help_page ]]; then
+  pictures=$(grep -o '<img[^>]* src="[^"]*"' "$help_page" | sed 's/.* src="\([^"]*\)"$/\1/' || true)
+  [[ -n $pictures ]] || fail "the help page shows no pictures"
+  for picture in $pictures; do
+    [[ -f $prefix/share/quorvane/$picture ]] || fail "the help page shows $picture, which is not installed"
+  done
+fi
 extra=$(find "$prefix/bin" -mindepth 1 ! -name quorvane)
 [[ -z $extra ]] || fail "programs installed besides quorvane: $extra"
 

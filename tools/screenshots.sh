@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes the README's pictures, docs/screenshots/{menu,practice,exam_review,charts}.png:
+# Makes the README's pictures, docs/screenshots/{menu,practice,exam_review,charts}.png,
+# and the help page's, help/pic/help_*.png (the build lays them in the program's pic/):
 # the shots program opens the real screens on a 1024×768 Xvfb screen and works them
 # as a learner would, on a copy of the build's program folder with a fresh demo bank,
 # so no bank of the build (nor a learner's progress in it) is touched or shown.
@@ -11,6 +12,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 bindir=$build/bin
 out=docs/screenshots
+help=help/pic
 
 command -v xvfb-run > /dev/null || {
   echo "xvfb-run is missing: apt-get install xvfb xauth" >&2
@@ -34,9 +36,9 @@ mkdir -p "$work/bin/data"
 rm -f "$work/bin/data/tq730418.mdb"
 "$bindir/bankbuilder" build data/bank "$work/bin/data/tq730418.mdb" > /dev/null
 
-mkdir -p "$out"
-xvfb-run -a -s "-screen 0 1024x768x24" "$bindir/shots" "$work/bin" "$out"
+mkdir -p "$out" "$help"
+xvfb-run -a -s "-screen 0 1024x768x24" "$bindir/shots" "$work/bin" "$out" "$help"
 
 if command -v optipng > /dev/null; then
-  optipng -quiet -o2 "$out"/{menu,practice,exam_review,charts}.png
+  optipng -quiet -o2 "$out"/{menu,practice,exam_review,charts}.png "$help"/help_*.png
 fi

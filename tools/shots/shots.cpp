@@ -1,8 +1,10 @@
 // Opens the program's real screens over a program folder (a copy of the demo bank),
 // works them the way a learner does, and saves what the screen shows as PNG pictures:
-// menu, practice, exam_review and charts.
+// menu, practice, exam_review and charts for the README; for the help page, the same
+// four made smaller and the windows of the chapter list, its search, guidance and
+// import, the pass estimate, the log and the backup, all named help_*.png.
 //
-//   shots <program folder> <picture folder>
+//   shots <program folder> <picture folder> <help picture folder>
 //
 // Meant for an X server of 1024×768 (tools/screenshots.sh runs it under Xvfb).
 #include <QAbstractButton>
@@ -12,20 +14,26 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QQuickWindow>
+#include <QSaveFile>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
 
+#include "authoring/import_window.h"
+#include "authoring/question_import.h"
 #include "exam/exam_screen.h"
 #include "practice/answer_area.h"
 #include "practice/chapter_browser.h"
 #include "practice/practice_engine.h"
 #include "shell/services/app_lifecycle.h"
+#include "shell/services/app_state.h"
 #include "shell/services/localization.h"
 #include "shell/services/message_dialog.h"
 #include "shell/services/progress_window.h"
 #include "shell/start_window.h"
+#include "store/bank_backup.h"
 #include "store/codes.h"
 #include "store/data_module.h"
 #include "study/chart_window.h"
@@ -43,6 +51,13 @@ constexpr int kSettleMs = 1500;
 // hours of study the run adds stay within the day.
 const QDateTime kStudyMorning(QDate(2026, 5, 18), QTime(8, 30));
 constexpr const char* kPictures[] = {"menu", "practice", "exam_review", "charts"};
+constexpr const char* kHelpPictures[] = {"help_menu",     "help_practice", "help_exam_review",  "help_charts",
+                                         "help_chapters", "help_search",   "help_guidance",     "help_import",
+                                         "help_log",      "help_backup",   "help_pass_estimate"};
+// The width of the help page's text: wider pictures are scaled down to it.
+constexpr int kHelpPictureWidth = 760;
+// Found in the stems of several chapters of the demo bank.
+const QString kSearchWords = QStringLiteral("应急预案");
 
 void Settle(int ms = kSettleMs) { QTest::qWait(ms); }
 
@@ -79,29 +94,56 @@ void GiveAnswer(QWidget* screen, const AnswerArea& area, const QString& key, boo
 // photographed before they close.
 class Director {
  public:
-  Director(TDM1& dm, const QString& pictureDir) : dm_(dm), pictureDir_(pictureDir) {}
+  Director(TDM1& dm, const QString& pictureDir, const QString& helpDir)
+      : dm_(dm), pictureDir_(pictureDir), helpDir_(helpDir) {}
 
   QVariant respond(const ModalResponder::Question& q);
+  // The whole screen for the README, and smaller for the help.
   void shoot(const QString& name);
-  // The names of kPictures not saved.
+  // The names of kPictures and kHelpPictures not saved.
   QStringList missing() const;
 
  private:
+  void save(const QImage& shot, const QString& dir, const QString& name);
+  // One window as it stands on the screen, for the help.
+  void shootWindow(const QWidget* window, const QString& name);
   void practiseChapters(TFrmkmmc& browser);
+  void showChapterTools(TFrmkmmc& browser);
+  void previewImport(TFrmImport& importer);
+  QString importFile() const { return importDir_.filePath(QStringLiteral("试题.csv")); }
   void practise(PracticeEngine& screen);
   void sitExam(TFrmExam& exam);
   QStringList chartChapters();
 
   TDM1& dm_;
   QString pictureDir_;
-  int toAnswer_ = 0;       // questions the next practice run answers
-  bool showcase_ = false;  // the next practice run is the one photographed
+  QString helpDir_;
+  QTemporaryDir importDir_;  // the file the import window reads
+  int toAnswer_ = 0;         // questions the next practice run answers
+  bool showcase_ = false;    // the next practice run is the one photographed
   QStringList saved_;
 };
 
 QVariant Director::respond(const ModalResponder::Question& q) {
   if (auto* browser = qobject_cast<TFrmkmmc*>(q.window)) {
     practiseChapters(*browser);
+    showChapterTools(*browser);
+    return 0;
+  }
+  if (auto* importer = qobject_cast<TFrmImport*>(q.window)) {
+    previewImport(*importer);
+    return 0;
+  }
+  if (q.kind == QLatin1String("open-file")) return importFile();
+  // Windows photographed as they open, by their object names.
+  static const QHash<QString, QString> kWindowPictures = {
+      {QStringLiteral("SearchWindow"), QStringLiteral("help_search")},
+      {QStringLiteral("TFrmJx"), QStringLiteral("help_guidance")},
+      {QStringLiteral("TFrmRz"), QStringLiteral("help_log")},
+      {QStringLiteral("TFrmBackup"), QStringLiteral("help_backup")}};
+  if (q.window && kWindowPictures.contains(q.window->objectName())) {
+    Settle();
+    shootWindow(q.window, kWindowPictures[q.window->objectName()]);
     return 0;
   }
   if (auto* practice = qobject_cast<PracticeEngine*>(q.window)) {
@@ -115,6 +157,11 @@ QVariant Director::respond(const ModalResponder::Question& q) {
   if (qobject_cast<Tfrmchart*>(q.window)) {
     Settle();
     shoot(QStringLiteral("charts"));
+    // 通过预测, chosen as a learner picks it from the list.
+    auto* kinds = q.window->findChild<QComboBox*>(QStringLiteral("chartKinds"));
+    kinds->setCurrentIndex(kinds->findText(QStringLiteral("通过预测")));
+    Settle();
+    shootWindow(q.window, QStringLiteral("help_pass_estimate"));
     return 0;
   }
   // The submit question and any notice are agreed to; logged, since a notice may
@@ -123,11 +170,10 @@ QVariant Director::respond(const ModalResponder::Question& q) {
   return q.kind == QLatin1String("messagebox") ? QVariant(QMessageBox::Ok) : QVariant(1);
 }
 
-void Director::shoot(const QString& name) {
-  const QString path = QDir(pictureDir_).filePath(name + QStringLiteral(".png"));
+void Director::save(const QImage& shot, const QString& dir, const QString& name) {
+  const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
   // No alpha and the strongest compression keep the pictures small.
-  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB888);
-  if (shot.isNull() || !shot.save(path, "PNG", 0)) {
+  if (shot.isNull() || !shot.convertToFormat(QImage::Format_RGB888).save(path, "PNG", 0)) {
     std::fprintf(stderr, "could not save %s\n", qPrintable(path));
     return;
   }
@@ -135,10 +181,30 @@ void Director::shoot(const QString& name) {
   std::printf("%s\n", qPrintable(path));
 }
 
+QImage FitHelpPage(const QImage& shot) {
+  return shot.width() > kHelpPictureWidth ? shot.scaledToWidth(kHelpPictureWidth, Qt::SmoothTransformation) : shot;
+}
+
+void Director::shoot(const QString& name) {
+  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  save(shot, pictureDir_, name);
+  save(FitHelpPage(shot), helpDir_, QStringLiteral("help_") + name);
+}
+
+void Director::shootWindow(const QWidget* window, const QString& name) {
+  const QRect frame = window->frameGeometry();
+  const QImage shot =
+      QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+  save(FitHelpPage(shot), helpDir_, name);
+}
+
 QStringList Director::missing() const {
+  QStringList wanted;
+  for (const char* name : kPictures) wanted << QString::fromLatin1(name);
+  for (const char* name : kHelpPictures) wanted << QString::fromLatin1(name);
   QStringList left;
-  for (const char* name : kPictures)
-    if (!saved_.contains(QLatin1String(name))) left << QString::fromLatin1(name);
+  for (const QString& name : wanted)
+    if (!saved_.contains(name)) left << name;
   return left;
 }
 
@@ -162,6 +228,53 @@ void Director::practiseChapters(TFrmkmmc& browser) {
     toAnswer_ = showcase_ ? 7 : 4 + (index * 7) % 15;
     if (dm_.Cn1Table_kmmc.locate(QStringLiteral("C1"), chapters[index])) browser.startPractice(TFrmkmmc::NewQuestions);
   }
+}
+
+// The chapter list on a chapter with guidance and words typed in its search box, then
+// the windows its buttons open: search, 解析指导 and 导入试题.
+void Director::showChapterTools(TFrmkmmc& browser) {
+  Dataset& chapters = dm_.Cn1Table_kmmc;
+  for (chapters.first(); !chapters.eof(); chapters.next())
+    if (!chapters.field(QStringLiteral("jx")).toByteArray().isEmpty()) break;
+  // As an input method commits it: QTest types ASCII only.
+  browser.findChild<QLineEdit*>(QStringLiteral("searchBox"))->insert(kSearchWords);
+  Settle();
+  shootWindow(&browser, QStringLiteral("help_chapters"));
+  for (const char* button : {"search", "guidance", "import"}) {
+    Press(&browser, QString::fromLatin1(button));
+    Settle(300);
+  }
+}
+
+// A file of the template's example and rows with the usual faults, checked and listed.
+void Director::previewImport(TFrmImport& importer) {
+  const QVector<ImportRow> example = ReadImportCsv(ImportTemplateCsv(dm_.ADOCn1, AppState::currentPaperNo));
+  if (example.isEmpty()) return;
+  const ImportRow& good = example.first();
+  auto row = [&good](const QString& chapter, const QString& stem, const QString& answer) {
+    QStringList cells = {good.type, chapter, stem};
+    for (int i = 0; i < 6; ++i) cells << good.options.value(i);
+    cells << answer << good.analysis << good.points;
+    for (QString& cell : cells)
+      cell = QLatin1Char('"') + cell.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    return cells.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+  };
+  const QString other = QStringLiteral("生产经营单位的从业人员有权了解其作业场所和工作岗位存在的（  ）。");
+  const QString rows[] = {
+      row(good.chapter, good.stem, good.answer),              // ready
+      row(good.chapter, other, QStringLiteral("A")),          // ready
+      row(good.chapter, good.stem, good.answer),              // the first one again
+      row(good.chapter.left(2), other, QStringLiteral("A")),  // a subject, not a chapter
+      row(good.chapter, QString(), QStringLiteral("A")),      // no stem
+      row(good.chapter, other, QStringLiteral("F")),          // a key beyond the options
+  };
+  QString text = ImportColumnNames().join(QLatin1Char(',')) + QStringLiteral("\r\n");
+  for (const QString& line : rows) text += line;
+  QSaveFile file(importFile());
+  if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) return;
+  importer.chooseFile();
+  Settle();
+  shootWindow(&importer, QStringLiteral("help_import"));
 }
 
 // Answers questions in order, about three in four right, each taking the learner 40 s;
@@ -216,15 +329,15 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
   const QStringList args = QApplication::arguments();
-  if (args.size() != 3) {
-    std::fprintf(stderr, "usage: shots <program folder> <picture folder>\n");
+  if (args.size() != 4) {
+    std::fprintf(stderr, "usage: shots <program folder> <picture folder> <help picture folder>\n");
     return 2;
   }
   AppClock::setFixed(kStudyMorning);
   const std::unique_ptr<TDM1> dm = ConnectBank(QDir(args[1]).absolutePath() + QLatin1Char('/'));
   if (!dm) return 1;
 
-  Director director(*dm, args[2]);
+  Director director(*dm, args[2], args[3]);
   const ScriptedResponder responder([&director](const ModalResponder::Question& q) { return director.respond(q); });
   // The pointer rests in a corner, hovering over nothing.
   QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
@@ -238,8 +351,11 @@ int main(int argc, char** argv) {
   Settle(kMenuOpeningMs);
   director.shoot(QStringLiteral("menu"));
 
-  // 章节练习, the first mock paper, 成绩统计图: each screen is worked in respond().
-  for (const char* word : {"lx", "mnks", "tj"}) {
+  // An automatic backup of an earlier quit, for the backup window to list.
+  WriteAutoBackup(dm->ADOCn1, AutoBackupFolder(), AutoBackupKind::OnQuit);
+  // 章节练习, the first mock paper, 成绩统计图, 学习日志, 数据备份: each screen is
+  // worked in respond().
+  for (const char* word : {"lx", "mnks", "tj", "rz", "backup"}) {
     mainWindow.ShockwaveFlash1FSCommand(QString::fromLatin1(word), {});
     Settle(300);
   }
