@@ -57,7 +57,7 @@ run_fuzz() {
   # The parsers live in the store, the toolkit and the paper catalogue; the windows
   # are left out of this build to keep it short.
   configure build-fuzz -DQUORVANE_FUZZ=ON -DCMAKE_CXX_FLAGS="$sanitize_flags -fsanitize=fuzzer-no-link" \
-    -DQUORVANE_SKIP_DIRS="authoring;practice;regulations;shell;study;upgrade"
+    -DQUORVANE_SKIP_DIRS="practice;regulations;shell;study;upgrade"
   cmake --build build-fuzz -j"$jobs" --target fuzzers
 
   local failed=()
