@@ -6,7 +6,6 @@
 // to articles/, even ones to questions/. JSON text never holds that line.
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "bank_source.h"
 #include "bank_writer.h"
@@ -17,12 +16,6 @@ namespace {
 
 constexpr int kMaxFiles = 6;
 
-// Under TMPDIR, which tools/sanitize.sh points at a folder of its own.
-QTemporaryDir& WorkDir() {
-  static QTemporaryDir dir;
-  return dir;
-}
-
 void Write(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) FuzzFail("cannot write the source");
@@ -31,13 +24,12 @@ void Write(const QString& path, const QByteArray& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  StartGuiApplication();
-  if (!WorkDir().isValid()) FuzzFail("no temporary folder");
+  StartWithWorkDir();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QDir work(WorkDir().path());
+  const QDir work(FuzzWorkDir().path());
   const QString source = work.filePath(QStringLiteral("src"));
   QDir(source).removeRecursively();
   QDir().mkpath(source + QStringLiteral("/articles"));

@@ -8,7 +8,6 @@
 #include <zip.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "authoring/import_file.h"
 #include "fuzz_support.h"
@@ -17,11 +16,6 @@ namespace {
 
 const char* const kParts[] = {"xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/worksheets/sheet1.xml",
                               "xl/sharedStrings.xml"};
-
-QTemporaryDir& WorkDir() {
-  static QTemporaryDir dir;
-  return dir;
-}
 
 void WriteWorkbook(const QString& path, const QList<QByteArray>& parts) {
   int error = 0;
@@ -47,8 +41,7 @@ void CheckRows(const QVector<ImportRow>& rows) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  StartGuiApplication();
-  if (!WorkDir().isValid()) FuzzFail("no temporary folder");
+  StartWithWorkDir();
   return 0;
 }
 
@@ -60,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       DecodeImportText(rest);
       CheckRows(ReadImportCsv(rest));
     } else {
-      const QString path = WorkDir().filePath(QStringLiteral("fuzz.xlsx"));
+      const QString path = FuzzWorkDir().filePath(QStringLiteral("fuzz.xlsx"));
       WriteWorkbook(path, rest.split('\0'));
       CheckRows(ReadImportXlsx(path));
     }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QString>
+#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -38,4 +39,17 @@ inline void StartGuiApplication() {
 [[noreturn]] inline void FuzzFail(const char* what) {
   std::fprintf(stderr, "fuzz check failed: %s\n", what);
   std::abort();
+}
+
+// A folder for targets that read files: under TMPDIR, which tools/sanitize.sh points at
+// a folder of its own.
+inline QTemporaryDir& FuzzWorkDir() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+// The start of a target that reads files from the work folder.
+inline void StartWithWorkDir() {
+  StartGuiApplication();
+  if (!FuzzWorkDir().isValid()) FuzzFail("no temporary folder");
 }
