@@ -90,6 +90,11 @@ EmptySet EmptySetMessage(TFrmkmmc::Mode mode) {
   }
 }
 
+// The columns every practice set reads, up to its condition.
+const char* const kPracticeQuestions =
+    "select a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,e4,f1,xx,csbs,ecount from tab_answ "
+    "where ";
+
 const char* const kDueReviewHint = "今日复习：各章节今天到期的错题";
 
 // The hint board shows the chapter's hint; a set across chapters has its own, and the
@@ -276,7 +281,7 @@ void TFrmkmmc::FormShow() {
   grid_->selectRow(row);
   if (std::exchange(subjectOnTop_, false)) grid_->scrollTo(model_->index(row, 0), QAbstractItemView::PositionAtTop);
   // The chapter may have been current before the browser listened for its guidance.
-  guidance_->setEnabled(chapters.recNo() > 0 && !chapters.field(QStringLiteral("jx")).toByteArray().isEmpty());
+  guidance_->setEnabled(dm_.chapterHasGuidance());
   SetBusyCursor(false);
 }
 
@@ -302,16 +307,12 @@ bool TFrmkmmc::PracticeOnStatement(TDM1& dm, QWidget* parent, const QString& sta
 }
 
 QString TFrmkmmc::QuestionListStatement(const QStringList& ids, const QString& first) {
-  return QStringLiteral(
-             "select a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,e4,f1,xx,csbs,ecount "
-             "from tab_answ where a1 in %1 order by (a1 = %2) desc, a10, xx, a1")
-      .arg(SqlInList(ids), QuoteSqlText(first));
+  return QString::fromLatin1(kPracticeQuestions) +
+         QStringLiteral("a1 in %1 order by (a1 = %2) desc, a10, xx, a1").arg(SqlInList(ids), QuoteSqlText(first));
 }
 
 QString TFrmkmmc::SelectionStatement(Mode mode, const QString& code) {
-  const QString questions = QStringLiteral(
-      "select a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,e4,f1,xx,csbs,ecount from tab_answ "
-      "where ");
+  const QString questions = QString::fromLatin1(kPracticeQuestions);
   if (mode == DueReview) {
     // Soonest due first; the schedule's index finds the due ones.
     return questions +

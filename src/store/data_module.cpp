@@ -263,5 +263,9 @@ void TDM1::RefreshChapterScores() {
 void TDM1::Cn1DS_kmmcDataChange() {
   if (Cn1Table_kmmc.recNo() == 0) return;
   AppState::chapterHint = Cn1Table_kmmc.text(QStringLiteral("C1_1"));
-  Q_EMIT chapterGuidanceAvailable(!Cn1Table_kmmc.field(QStringLiteral("jx")).toByteArray().isEmpty());
+  Q_EMIT chapterGuidanceAvailable(chapterHasGuidance());
+}
+
+bool TDM1::chapterHasGuidance() const {
+  return Cn1Table_kmmc.recNo() > 0 && !Cn1Table_kmmc.field(QStringLiteral("jx")).toByteArray().isEmpty();
 }

@@ -55,6 +55,8 @@ class TDM1 : public QObject {
   void RecordChapterAnswer(const QString& chapterCode, int firstFlag, int result);
   void RecordPointAnswer(const PointIdLists& ids, int firstFlag, int result);
   void RecordStudyTime(const QString& elapsed);
+  // The current chapter row holds guidance text (tab_kmmc jx).
+  bool chapterHasGuidance() const;
 
   Database ADOCn1;
   Database ADOCn2;

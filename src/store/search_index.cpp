@@ -247,12 +247,24 @@ QString SearchMatchExpression(const QString& query) {
   return phrases.join(QLatin1Char(' '));
 }
 
-bool TextHoldsTerms(const QString& text, const QStringList& terms) {
+namespace {
+
+QStringList FoldedTerms(const QStringList& terms) {
+  QStringList folded;
+  for (const QString& term : terms) folded.append(Folded(term));
+  return folded;
+}
+
+bool HoldsFoldedTerms(const QString& text, const QStringList& foldedTerms) {
   const QString folded = Folded(text);
-  for (const QString& term : terms)
-    if (!folded.contains(Folded(term))) return false;
+  for (const QString& term : foldedTerms)
+    if (!folded.contains(term)) return false;
   return true;
 }
+
+}  // namespace
+
+bool TextHoldsTerms(const QString& text, const QStringList& terms) { return HoldsFoldedTerms(text, FoldedTerms(terms)); }
 
 void RegisterSearchFunctions(sqlite3* db) {
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
@@ -284,7 +296,8 @@ SearchResult SearchBank(Database& db, const QString& query, SearchKind kind, int
     result.searchable = false;
     return result;
   }
-  const QStringList terms = SearchTerms(query);
+  // Folded once: every candidate's text is checked against them.
+  const QStringList terms = FoldedTerms(SearchTerms(query));
   for (qint64 after = -1;;) {
     const QueryResult page = db.select(
         QStringLiteral("select docid from tab_find where words match ? and docid > ? order by docid limit %1")
@@ -298,7 +311,7 @@ SearchResult SearchBank(Database& db, const QString& query, SearchKind kind, int
       const QueryResult slice = db.select(SliceStatement(kind, static_cast<int>(ids.size())), SqlArgs::List(ids));
       for (const QVariantList& row : slice.rows) {
         const QString text = JoinedTexts(row);
-        if (!TextHoldsTerms(text, terms)) continue;
+        if (!HoldsFoldedTerms(text, terms)) continue;
         if (result.hits.size() == limit) {
           result.truncated = true;
           return result;
