@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "shell/bank_lock.h"
 #include "shell/services/app_lifecycle.h"
 #include "shell/services/command_line.h"
 #include "shell/services/program_layout.h"
@@ -72,6 +73,12 @@ int main(int argc, char** argv) {
       command.bank);
   if (!layout.ok()) {
     ModalResponder::messageBox(QMessageBox::Critical, QStringLiteral("错误"), layout.error, QMessageBox::Ok);
+    return 1;
+  }
+  // One writer per bank: held from before the bank opens until after it closes.
+  const BankLock bankLock(layout.bankPath);
+  if (bankLock.heldElsewhere()) {
+    TellBankInUse(layout.bankPath);
     return 1;
   }
   const std::unique_ptr<TDM1> dm = ConnectBank(layout.assetDir, layout.bankPath);
