@@ -8,11 +8,18 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QtGlobal>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
+#include <unistd.h>
+
+#include "store/bank_trouble.h"
 #include "store/data_module.h"
+#include "store/schema.h"
+#include "store/search_index.h"
 #include "store/sql_database.h"
 #include "toolkit/clock.h"
 #include "toolkit/logging.h"
@@ -70,6 +77,14 @@ QString MissingBankTable(Database& db) {
   return {};
 }
 
+QString SchemaProblemOf(Database& db) {
+  try {
+    return BankSchemaProblem(db);
+  } catch (const SqlError& failure) {
+    return failure.message();
+  }
+}
+
 BackupOutcome NotABackup(const QString& path, const QString& why) {
   return {QStringLiteral("文件“%1”%2，不能用于恢复。").arg(Shown(path), why)};
 }
@@ -77,13 +92,41 @@ BackupOutcome NotABackup(const QString& path, const QString& why) {
 BackupOutcome CheckOpenBackup(Database& db, const QString& path) {
   if (const QString missing = MissingBankTable(db); !missing.isEmpty())
     return NotABackup(path, QStringLiteral("不是本软件的题库备份（缺少数据表 %1）").arg(missing));
+  if (const QString problem = SchemaProblemOf(db); !problem.isEmpty())
+    return NotABackup(path, QStringLiteral("不是本软件的题库备份（%1）").arg(problem));
   if (!PassesIntegrityCheck(db)) return NotABackup(path, QStringLiteral("已损坏（完整性检查未通过）"));
   return {};
 }
 
-// A name beside the target nobody else uses; the copy grows there.
+// A name beside the target nobody else uses; the copy grows there. The suffix is the
+// program's own, so a copy cut off by a kill is known again and removed later.
 QString PartialNameFor(const QString& target) {
-  return QStringLiteral("%1.%2.part").arg(target).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+  return QStringLiteral("%1.%2.qvpart").arg(target).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+// Copies cut off by a kill, with the engine's side files: this version's names and the
+// names earlier versions gave (<name>.qvbak.<8 hex>.part).
+const QRegularExpression& LeftoverNamePattern() {
+  static const QRegularExpression pattern(
+      QStringLiteral("(\\.[0-9a-f]{8}\\.qvpart|\\.qvbak\\.[0-9a-f]{8}\\.part)(-wal|-shm|-journal)?$"));
+  return pattern;
+}
+
+// Only the learner's own files: another account's leftovers are not ours to remove.
+void RemoveLeftovers(const QString& folder) {
+  for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+    if (!LeftoverNamePattern().match(file.fileName()).hasMatch() || file.ownerId() != ::getuid()) continue;
+    if (QFile::remove(file.absoluteFilePath())) qCInfo(lcStore) << "removed a leftover copy" << file.absoluteFilePath();
+  }
+}
+
+// The learner's message for a copy the engine could not write.
+QString CannotWriteCopy(const QString& target, int engineCode) {
+  const BankTrouble trouble = TroubleOfCode(engineCode);
+  if (trouble == BankTrouble::DiskFull)
+    return QStringLiteral("无法写入备份文件“%1”：%2").arg(Shown(target), TroubleAdvice(trouble));
+  if (trouble == BankTrouble::Busy) return QStringLiteral("题库正忙，暂时无法备份，请稍后再试。");
+  return QStringLiteral("无法写入备份文件“%1”，请检查文件夹是否可写、磁盘空间是否足够。").arg(Shown(target));
 }
 
 // Puts the checked copy under its name in one step, replacing an older file of that
@@ -97,29 +140,24 @@ bool MoveIntoPlace(const QString& from, const QString& to) {
 
 // Writes the copy under the partial name and leaves it there checked, or returns why not.
 BackupOutcome WriteCheckedCopy(Database& live, const QString& partial, const QString& target) {
-  const QString cannotWrite =
-      QStringLiteral("无法写入备份文件“%1”，请检查文件夹是否可写、磁盘空间是否足够。").arg(Shown(target));
   Database copy;
   QString error;
   if (!copy.create(partial, BankKey(), &error)) {
     qCWarning(lcStore) << "cannot create a backup file" << partial << error;
-    return {cannotWrite};
+    return {CannotWriteCopy(target, errno == ENOSPC ? SQLITE_FULL : SQLITE_CANTOPEN)};
   }
   if (const int copied = CopyPages(live.handle(), copy.handle()); copied != SQLITE_OK) {
     qCWarning(lcStore) << "backup failed" << sqlite3_errstr(copied);
-    return {copied == SQLITE_BUSY || copied == SQLITE_LOCKED ? QStringLiteral("题库正忙，暂时无法备份，请稍后再试。")
-                                                             : cannotWrite};
+    return {CannotWriteCopy(target, copied)};
   }
   try {
     // One file, no side files: the copy can be moved, mailed and opened read-only.
     copy.exec(QStringLiteral("pragma journal_mode=delete"));
   } catch (const SqlError& failure) {
     qCWarning(lcStore) << "backup not finished" << failure.message();
-    return {cannotWrite};
+    return {CannotWriteCopy(target, failure.code())};
   }
   copy.close();
-  // The learner's records: readable by the learner alone, as the bank itself.
-  QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner);
   const BackupOutcome checked = CheckBackup(partial);
   if (!checked.ok()) {
     qCWarning(lcStore) << "backup did not pass its check" << checked.error;
@@ -137,6 +175,7 @@ BackupOutcome BackupBank(Database& live, const QString& target) {
   if (!targetInfo.dir().exists())
     return {QStringLiteral("文件夹“%1”不存在，请另选保存位置。").arg(Shown(targetInfo.absolutePath()))};
   if (SameFile(target, live.path())) return {QStringLiteral("不能把备份保存到正在使用的题库文件上，请另选文件名。")};
+  RemoveLeftovers(targetInfo.absolutePath());
   const QString partial = PartialNameFor(targetInfo.absoluteFilePath());
   BackupOutcome outcome = WriteCheckedCopy(live, partial, target);
   if (outcome.ok() && !MoveIntoPlace(partial, targetInfo.absoluteFilePath()))
@@ -159,21 +198,165 @@ BackupOutcome CheckBackup(const QString& path) {
   return CheckOpenBackup(db, path);
 }
 
+namespace {
+
+// Schema name under which a rebuilt bank reads the backup's rows.
+const QString kBackupSchema = QStringLiteral("backup_file");
+
+QStringList ColumnNamesOf(Database& db, const QString& schema, const QString& table) {
+  QStringList names;
+  for (const TableColumn& column : TableColumns(db, schema, table)) names.append(column.name);
+  return names;
+}
+
+// The bank's columns the backup has too, so they meet by name: an older backup lacks
+// the later ones (they stay empty), and a column no version made is left behind.
+QStringList SharedColumns(Database& db, const QString& table) {
+  const QStringList theirs = ColumnNamesOf(db, kBackupSchema, table);
+  QStringList shared;
+  for (const QString& column : ColumnNamesOf(db, QStringLiteral("main"), table))
+    if (theirs.contains(column, Qt::CaseInsensitive)) shared.append(QuoteSqlIdentifier(column));
+  return shared;
+}
+
+void CopyBackupRows(Database& copy) {
+  Transaction transaction(copy);
+  for (const QString& table : BankDataTableNames()) {
+    // The check before refused a view or virtual table in a table's place; what is
+    // missing here is a table an older version did not have.
+    const QStringList columns = SharedColumns(copy, table);
+    if (columns.isEmpty()) continue;
+    const QString list = columns.join(QLatin1Char(','));
+    copy.exec(QStringLiteral("insert into main.%1 (%2) select %2 from %3.%1")
+                  .arg(QuoteSqlIdentifier(table), list, QuoteSqlIdentifier(kBackupSchema)));
+  }
+  transaction.commit();
+}
+
+QString NotRestored(const QString& why) { return QStringLiteral("恢复没有完成，题库保持原样。") + why; }
+
+QString NotRestoredFor(int engineCode) {
+  if ((engineCode & 0xff) == SQLITE_CONSTRAINT) return NotRestored(QStringLiteral("备份文件中的数据不符合题库的要求。"));
+  const BankTrouble trouble = TroubleOfCode(engineCode);
+  if (trouble == BankTrouble::Busy) return NotRestored(QStringLiteral("请关闭其他正在使用题库的程序后重试。"));
+  return NotRestored(TroubleAdvice(trouble));
+}
+
+// A new bank at target with the program's own schema and the backup's rows only:
+// nothing of the backup's schema (triggers, views, indexes, table definitions) comes along.
+BackupOutcome RebuildFromBackup(const QString& backup, const QString& target) {
+  Database copy;
+  QString error;
+  if (!copy.create(target, BankKey(), &error)) {
+    qCWarning(lcStore) << "cannot create the restored bank" << error;
+    return {NotRestoredFor(errno == ENOSPC ? SQLITE_FULL : SQLITE_CANTOPEN)};
+  }
+  try {
+    CreateBankSchemaWithoutSearchIndex(copy);
+    copy.attach(backup, kBackupSchema, BankKey());
+    CopyBackupRows(copy);
+    copy.detach(kBackupSchema);
+    AddSearchIndex(copy);
+    copy.exec(QStringLiteral("pragma journal_mode=delete"));
+  } catch (const SqlError& failure) {
+    qCWarning(lcStore) << "cannot rebuild the bank from" << backup << failure.message();
+    return {NotRestoredFor(failure.code())};
+  }
+  return {};
+}
+
+// Opens the rebuilt bank the way the program opens its bank, and reads every table.
+BackupOutcome CheckRebuilt(const QString& path) {
+  Database db;
+  QString error;
+  bool usable = db.open(path, BankKey(), &error, BankTableNames());
+  try {
+    usable = usable && BankSchemaProblem(db).isEmpty() && PassesIntegrityCheck(db);
+    if (usable) BringBankToSchema(db);
+    for (const QString& table : BankDataTableNames())
+      if (usable) db.select(QStringLiteral("select * from %1 limit 1").arg(QuoteSqlIdentifier(table)));
+  } catch (const SqlError& failure) {
+    error = failure.message();
+    usable = false;
+  }
+  if (usable) return {};
+  qCWarning(lcStore) << "the rebuilt bank does not open" << path << error;
+  return {NotRestored(QStringLiteral("备份文件不能还原成可用的题库。"))};
+}
+
+// The rebuilt copy of a checked backup, under a leftover name in the folder: removed by
+// the caller, or by the next backup should the program be killed meanwhile.
+BackupOutcome RebuildChecked(const QString& backup, const QString& folder, QString* rebuilt) {
+  if (!QDir().mkpath(folder)) return {NotRestored(QStringLiteral("无法建立文件夹“%1”。").arg(Shown(folder)))};
+  RemoveLeftovers(folder);
+  *rebuilt = PartialNameFor(QDir(folder).filePath(QStringLiteral("restore")));
+  BackupOutcome outcome = RebuildFromBackup(backup, *rebuilt);
+  if (outcome.ok()) outcome = CheckRebuilt(*rebuilt);
+  if (!outcome.ok()) RemoveDatabaseFiles(*rebuilt);
+  return outcome;
+}
+
+BackupOutcome CopyIntoLiveBank(const QString& rebuilt, Database& live) {
+  Database source;
+  QString error;
+  if (!source.openReadOnly(rebuilt, BankKey(), &error)) {
+    qCWarning(lcStore) << "cannot read the rebuilt bank" << error;
+    return {NotRestored(QStringLiteral("备份文件不能还原成可用的题库。"))};
+  }
+  if (const int copied = CopyPages(source.handle(), live.handle()); copied != SQLITE_OK) {
+    qCWarning(lcStore) << "restore failed" << sqlite3_errstr(copied);
+    return {NotRestoredFor(copied)};
+  }
+  return {};
+}
+
+// A copy of a file readable by the learner alone from its first byte.
+bool CopyPrivately(const QString& from, const QString& to) {
+  QFile source(from);
+  QFile target(to);
+  if (!source.open(QIODevice::ReadOnly) ||
+      !target.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+    return false;
+  while (!source.atEnd()) {
+    const QByteArray chunk = source.read(1 << 20);
+    if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
+      target.close();
+      QFile::remove(to);
+      return false;
+    }
+  }
+  return target.flush();
+}
+
+// Writes from's bytes over the bank file in place, so the file (and whatever holds it
+// open to guard it) stays the same; the engine's side files of the old content go first.
+bool OverwriteBankFile(const QString& from, const QString& bank) {
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(bank + QLatin1String(suffix));
+  QFile source(from);
+  QFile target(bank);
+  if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  while (!source.atEnd()) {
+    const QByteArray chunk = source.read(1 << 20);
+    if (chunk.isEmpty() || target.write(chunk) != chunk.size()) return false;
+  }
+  return target.flush() && ::fsync(target.handle()) == 0;
+}
+
+}  // namespace
+
 BackupOutcome RestoreBank(TDM1& dm, const QString& path) {
   if (!dm.ADOCn1.isOpen()) return {QStringLiteral("题库没有打开，无法恢复。")};
   if (SameFile(path, dm.ADOCn1.path())) return {QStringLiteral("所选文件就是正在使用的题库，不能用它恢复。")};
   if (const BackupOutcome checked = CheckBackup(path); !checked.ok()) return checked;
   const BackupOutcome safety = WriteAutoBackup(dm.ADOCn1, AutoBackupFolder(), AutoBackupKind::BeforeRestore);
   if (!safety.ok()) return {QStringLiteral("恢复前无法先备份当前的题库，没有进行恢复。\n") + safety.error};
-  Database source;
-  QString error;
-  const bool restored =
-      source.openReadOnly(path, BankKey(), &error) && CopyPages(source.handle(), dm.ADOCn1.handle()) == SQLITE_OK;
-  if (!restored) {
-    qCWarning(lcStore) << "restore failed" << path << error << sqlite3_errmsg(dm.ADOCn1.handle());
-    return {QStringLiteral("恢复没有完成，题库保持原样。请关闭其他正在使用题库的程序后重试。")};
+  QString rebuilt;
+  BackupOutcome outcome = RebuildChecked(path, AutoBackupFolder(), &rebuilt);
+  if (outcome.ok()) {
+    outcome = CopyIntoLiveBank(rebuilt, dm.ADOCn1);
+    RemoveDatabaseFiles(rebuilt);
   }
-  source.close();
+  if (!outcome.ok()) return outcome;
   qCInfo(lcStore) << "restored the bank from" << path;
   try {
     if (dm.ReopenBank()) return {};
@@ -181,6 +364,38 @@ BackupOutcome RestoreBank(TDM1& dm, const QString& path) {
     qCWarning(lcStore) << "restored bank cannot be read" << failure.message();
   }
   return {QStringLiteral("题库已恢复，但无法重新读取，请重新启动本软件。")};
+}
+
+std::optional<AutoBackup> NewestUsableBackup(const QString& folder) {
+  for (const AutoBackup& backup : ListAutoBackups(folder))
+    if (CheckBackup(backup.path).ok()) return backup;
+  return std::nullopt;
+}
+
+QString UnusableBankAsideName(const QString& bankPath) {
+  return QStringLiteral("%1.unusable-%2").arg(bankPath, AppClock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+}
+
+BackupOutcome ReplaceUnusableBank(const QString& bankPath, const QString& backupPath, QString* keptAs) {
+  if (const BackupOutcome checked = CheckBackup(backupPath); !checked.ok()) return checked;
+  const QString aside = UnusableBankAsideName(bankPath);
+  if (keptAs) *keptAs = aside;
+  // The unusable file is kept as it was, with its unfinished transactions, for a later look.
+  const bool keptAside = CopyPrivately(bankPath, aside) &&
+                         (!QFileInfo::exists(bankPath + QStringLiteral("-wal")) ||
+                          CopyPrivately(bankPath + QStringLiteral("-wal"), aside + QStringLiteral("-wal")));
+  if (!keptAside) {
+    RemoveDatabaseFiles(aside);
+    return {NotRestored(QStringLiteral("无法先把当前的题库文件另存为“%1”，请检查磁盘空间。").arg(Shown(aside)))};
+  }
+  QString rebuilt;
+  BackupOutcome outcome = RebuildChecked(backupPath, QFileInfo(bankPath).absolutePath(), &rebuilt);
+  if (outcome.ok() && !OverwriteBankFile(rebuilt, bankPath))
+    outcome.error = QStringLiteral("无法写入题库文件“%1”，请检查磁盘空间和文件权限。原来的题库已另存为“%2”。")
+                        .arg(Shown(bankPath), Shown(aside));
+  RemoveDatabaseFiles(rebuilt);
+  if (outcome.ok()) qCInfo(lcStore) << "replaced the unusable bank" << bankPath << "from" << backupPath;
+  return outcome;
 }
 
 QString AutoBackupFolder() {

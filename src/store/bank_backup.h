@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <optional>
 
 class Database;
 class TDM1;
@@ -23,8 +24,15 @@ BackupOutcome CheckBackup(const QString& path);
 
 // Replaces the content of the data module's bank with a checked backup, all or
 // nothing, after putting the current content aside in the automatic backup folder;
-// the data module then reads the restored bank.
+// the data module then reads the restored bank. The backup gives rows only: they are
+// copied into a bank made anew with the program's schema, which is opened and read as
+// the program would before it replaces the live content.
 BackupOutcome RestoreBank(TDM1& dm, const QString& path);
+
+// At start, for a bank file the program cannot use: keeps the file aside as
+// <bank>.unusable-YYYYMMDD-HHMMSS, then writes a bank rebuilt from the checked backup
+// over it (the file stays the same file). keptAs receives the name kept aside.
+BackupOutcome ReplaceUnusableBank(const QString& bankPath, const QString& backupPath, QString* keptAs = nullptr);
 
 // The automatic backups: made on quitting and before every restore, in the user's
 // data folder; only the newest ones are kept.
@@ -48,6 +56,8 @@ QList<AutoBackup> ListAutoBackups(const QString& folder);
 BackupOutcome WriteAutoBackup(Database& live, const QString& folder, AutoBackupKind kind);
 // Deletes the automatic backups beyond the newest kKeptAutoBackups.
 void PruneAutoBackups(const QString& folder);
+// The newest automatic backup (on quitting or before a restore) that passes the check.
+std::optional<AutoBackup> NewestUsableBackup(const QString& folder);
 
 // The quitting step: never stops the program, a failure is only logged.
 void BackUpOnQuit(TDM1& dm);

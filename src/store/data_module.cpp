@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <mutex>
 
 #include "shell/services/app_state.h"
+#include "store/bank_trouble.h"
 #include "store/codes.h"
 #include "store/schema.h"
 #include "store/search_index.h"
@@ -103,16 +105,32 @@ TDM1* TDM1::instance() { return currentModule; }
 void TDM1::DataModuleCreate(const QString& programDirectory, const QString& bankPath) {
   AppState::programDir = ProgramDirectoryOf(programDirectory);
   ADOCn1.close();
+  connectionProblem_.clear();
   const QString bank = bankPath.isEmpty() ? AppState::programDir + BankRelativePath() : bankPath;
+  bankPath_ = bank;
   connected_ = ADOCn1.open(bank, BankKey(), &connectionError_, BankTableNames());
   if (!connected_) {
     qCInfo(lcStore) << "cannot open the bank" << bank << connectionError_;
+    connectionProblem_ = QFileInfo::exists(bank) ? QStringLiteral("题库文件已损坏，或不是本软件的题库。")
+                                                 : QStringLiteral("找不到题库文件。");
     return;
   }
   qCInfo(lcStore) << "opened the bank" << bank;
-  AddLaterColumns(ADOCn1);
-  AddLaterIndexes(ADOCn1);
-  AddSearchIndex(ADOCn1);
+  // Never throws: a bank the program cannot use is closed again and says why.
+  try {
+    if (const QString problem = BankSchemaProblem(ADOCn1); !problem.isEmpty()) {
+      connectionProblem_ = QStringLiteral("题库文件不完整（%1）。").arg(problem);
+    } else {
+      BringBankToSchema(ADOCn1);
+      return;
+    }
+  } catch (const SqlError& failure) {
+    connectionError_ = failure.message();
+    connectionProblem_ = TroubleAdvice(TroubleOf(failure));
+  }
+  qCWarning(lcStore) << "the bank cannot be used" << bank << connectionError_ << connectionProblem_;
+  ADOCn1.close();
+  connected_ = false;
 }
 
 void TDM1::OpenTypeTable(int paperNo) {

@@ -45,6 +45,10 @@ class TDM1 : public QObject {
   // that were open read it again.
   bool ReopenBank();
   QString connectionError() const { return connectionError_; }
+  // Why the bank cannot be used, for the learner (Chinese, one sentence).
+  QString connectionProblem() const { return connectionProblem_; }
+  // The bank file this module opens (also when it could not).
+  QString bankPath() const { return bankPath_; }
 
   // Points Cn1Table_tx at "tab_tx" + paperNo: close, set the table name, open.
   void OpenTypeTable(int paperNo);
@@ -98,4 +102,6 @@ class TDM1 : public QObject {
 
   bool connected_ = false;
   QString connectionError_;
+  QString connectionProblem_;
+  QString bankPath_;
 };

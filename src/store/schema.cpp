@@ -1,5 +1,7 @@
 #include "store/schema.h"
 
+#include <algorithm>
+
 #include "store/search_index.h"
 #include "store/sql_database.h"
 
@@ -57,11 +59,127 @@ const char* const kIndexes[] = {
     "create index if not exists ix_kmmc_bh on tab_kmmc (bh)",
 };
 
-void AddReviewTable(Database& db) {
-  Transaction transaction(db);
-  db.exec(QString::fromLatin1(kReviewTable));
-  db.exec(QString::fromLatin1(kReviewIndex));
-  transaction.commit();
+bool IsSearchTable(const QString& name) { return name.startsWith(QLatin1String("tab_find"), Qt::CaseInsensitive); }
+
+// Tables later versions added; a bank or backup without them is an older one.
+bool IsLaterTable(const QString& name) {
+  return IsSearchTable(name) || name.compare(QLatin1String("tab_zf"), Qt::CaseInsensitive) == 0 ||
+         name.compare(QLatin1String("tab_review"), Qt::CaseInsensitive) == 0;
+}
+
+void CreateBankTables(Database& db, bool upgradeOnly) {
+  for (const char* statement : {kChapterTable, kStemTable, kQuestionTable, kArticleTable, kRegulationTable,
+                                kUpgradeTable})
+    db.exec(QString::fromLatin1(statement));
+  if (upgradeOnly) return;
+  for (const char* statement : {kSharedStemTable, kLogTable, kPlanTable, kArchiveTable, kVoidedTable, kReviewTable,
+                                kReviewIndex})
+    db.exec(QString::fromLatin1(statement));
+  for (int n = 1; n <= 5; ++n) {
+    db.exec(QStringLiteral("create table %1 (A1 SMALLINT NOT NULL UNIQUE, B1 TEXT(50), B2 INTEGER, B3 INTEGER, "
+                           "time DOUBLE)")
+                .arg(TypeTableName(n)));
+  }
+}
+
+SchemaObjectType TypeOf(const QString& type) {
+  if (type == QLatin1String("index")) return SchemaObjectType::Index;
+  if (type == QLatin1String("trigger")) return SchemaObjectType::Trigger;
+  if (type == QLatin1String("view")) return SchemaObjectType::View;
+  return SchemaObjectType::Table;
+}
+
+QVector<SchemaObject> ObjectsOf(Database& db, const QString& schema) {
+  QVector<SchemaObject> objects;
+  const QueryResult rows = db.select(
+      QStringLiteral("select type, name, tbl_name, sql from %1.sqlite_master where sql is not null")
+          .arg(QuoteSqlIdentifier(schema)));
+  for (const QVariantList& row : rows.rows)
+    objects.append({TypeOf(row.at(0).toString()), row.at(1).toString(), row.at(2).toString(), row.at(3).toString()});
+  return objects;
+}
+
+}  // namespace
+
+QVector<TableColumn> TableColumns(Database& db, const QString& schema, const QString& table) {
+  QVector<TableColumn> columns;
+  // The names are the program's own (its tables, its schema names), never a file's.
+  const QueryResult rows = db.select(
+      QStringLiteral("pragma %1.table_info(%2)").arg(QuoteSqlIdentifier(schema), QuoteSqlIdentifier(table)));
+  for (const QVariantList& row : rows.rows)
+    columns.append({row.at(1).toString(), row.at(2).toString(), row.at(3).toInt() != 0});
+  return columns;
+}
+
+namespace {
+
+BankSchema ReadReferenceSchema() {
+  Database empty;
+  if (!empty.create(QStringLiteral(":memory:"), {})) throw SqlError(QStringLiteral("no database in memory"));
+  CreateBankSchema(empty);
+  BankSchema schema;
+  schema.objects = ObjectsOf(empty, QStringLiteral("main"));
+  for (const SchemaObject& object : std::as_const(schema.objects))
+    if (object.type == SchemaObjectType::Table)
+      schema.columns.insert(object.name.toLower(), TableColumns(empty, QStringLiteral("main"), object.name));
+  return schema;
+}
+
+bool IsVirtualTable(const SchemaObject& object) {
+  return object.sql.trimmed().startsWith(QLatin1String("create virtual"), Qt::CaseInsensitive);
+}
+
+const SchemaObject* FindObject(const QVector<SchemaObject>& objects, const QString& name) {
+  for (const SchemaObject& object : objects)
+    if (object.name.compare(name, Qt::CaseInsensitive) == 0) return &object;
+  return nullptr;
+}
+
+bool IsReferenceObject(const SchemaObject& object) {
+  const SchemaObject* own = FindObject(ReferenceSchema().objects, object.name);
+  return own && own->type == object.type && own->sql == object.sql;
+}
+
+// Code and lists no version of the program made: a trigger runs statements of the
+// file's making with every answer, a foreign index can refuse the program's writes.
+void DropForeignObjects(Database& db) {
+  for (const SchemaObject& object : ObjectsOf(db, QStringLiteral("main"))) {
+    if (object.type == SchemaObjectType::Table || IsReferenceObject(object)) continue;
+    const char* kind = object.type == SchemaObjectType::Trigger ? "trigger"
+                       : object.type == SchemaObjectType::View  ? "view"
+                                                                 : "index";
+    db.exec(QStringLiteral("drop %1 if exists %2").arg(QLatin1String(kind), QuoteSqlIdentifier(object.name)));
+  }
+}
+
+// The declared type as the reference bank has it, with its letter-case-blind comparison.
+QString ColumnDefinition(const TableColumn& column) {
+  QString definition = QuoteSqlIdentifier(column.name) + QLatin1Char(' ') + column.type;
+  if (column.type.startsWith(QLatin1String("TEXT"), Qt::CaseInsensitive)) definition += QLatin1String(" COLLATE NOCASE");
+  return definition;
+}
+
+void AddMissingColumns(Database& db, const QString& table) {
+  const QVector<TableColumn> present = TableColumns(db, QStringLiteral("main"), table);
+  for (const TableColumn& column : ReferenceSchema().columns.value(table.toLower())) {
+    const bool found = std::any_of(present.begin(), present.end(), [&](const TableColumn& c) {
+      return c.name.compare(column.name, Qt::CaseInsensitive) == 0;
+    });
+    if (!found)
+      db.execNative(
+          QStringLiteral("alter table %1 add column %2").arg(QuoteSqlIdentifier(table), ColumnDefinition(column)));
+  }
+}
+
+// The reference's own statement of each table, index and trigger the bank lacks.
+void AddMissingObjects(Database& db, SchemaObjectType type) {
+  const QVector<SchemaObject> present = ObjectsOf(db, QStringLiteral("main"));
+  for (const SchemaObject& object : ReferenceSchema().objects) {
+    if (object.type != type || FindObject(present, object.name)) continue;
+    // The search index's tables are made and filled together (AddSearchIndex).
+    if (type == SchemaObjectType::Table && IsSearchTable(object.name)) continue;
+    db.execNative(object.sql);
+  }
 }
 
 }  // namespace
@@ -75,38 +193,65 @@ const QStringList& UpgradeTableNames() {
 
 QString TypeTableName(int paperNo) { return QStringLiteral("tab_tx") + QString::number(paperNo); }
 
-void AddLaterColumns(Database& db) {
-  if (db.tableExists(QStringLiteral("tab_cj")) &&
-      !db.columnNames(QStringLiteral("tab_cj")).contains(QStringLiteral("PaperNo"), Qt::CaseInsensitive))
-    db.exec(QStringLiteral("alter table tab_cj add column PaperNo INTEGER"));
-  if (db.tableExists(QStringLiteral("tab_answ")) && !db.tableExists(QStringLiteral("tab_zf")))
-    db.exec(QString::fromLatin1(kVoidedTable));
-  if (db.tableExists(QStringLiteral("tab_answ")) && !db.tableExists(QStringLiteral("tab_review"))) AddReviewTable(db);
+const BankSchema& ReferenceSchema() {
+  static const BankSchema schema = ReadReferenceSchema();
+  return schema;
 }
 
-void AddLaterIndexes(Database& db) {
-  if (!db.tableExists(QStringLiteral("tab_answ"))) return;
+const QStringList& BankDataTableNames() {
+  static const QStringList names = [] {
+    QStringList tables;
+    for (const SchemaObject& object : ReferenceSchema().objects)
+      if (object.type == SchemaObjectType::Table && !IsSearchTable(object.name)) tables.append(object.name);
+    return tables;
+  }();
+  return names;
+}
+
+QString BankSchemaProblem(Database& db, const QString& schema) {
+  const QVector<SchemaObject> present = ObjectsOf(db, schema);
+  for (const QString& table : BankDataTableNames()) {
+    const SchemaObject* found = FindObject(present, table);
+    if (!found) {
+      if (IsLaterTable(table)) continue;
+      return QStringLiteral("缺少数据表 %1").arg(table);
+    }
+    if (found->type != SchemaObjectType::Table || IsVirtualTable(*found))
+      return QStringLiteral("%1 不是普通的数据表").arg(table);
+    const QVector<TableColumn> columns = TableColumns(db, schema, table);
+    for (const TableColumn& column : ReferenceSchema().columns.value(table.toLower())) {
+      const bool has = std::any_of(columns.begin(), columns.end(), [&](const TableColumn& c) {
+        return c.name.compare(column.name, Qt::CaseInsensitive) == 0;
+      });
+      // A later column is added on opening; a key column cannot be.
+      if (!has && column.notNull) return QStringLiteral("数据表 %1 缺少列 %2").arg(table, column.name);
+    }
+  }
+  return {};
+}
+
+void BringBankToSchema(Database& db) {
   Transaction transaction(db);
-  for (const char* statement : kIndexes) db.exec(QString::fromLatin1(statement));
+  DropForeignObjects(db);
+  AddMissingObjects(db, SchemaObjectType::Table);
+  for (const QString& table : BankDataTableNames()) AddMissingColumns(db, table);
+  AddSearchIndex(db);
+  AddMissingObjects(db, SchemaObjectType::Index);
+  AddMissingObjects(db, SchemaObjectType::Trigger);
   transaction.commit();
 }
 
 void CreateBankSchema(Database& db, bool upgradeOnly) {
   Transaction transaction(db);
-  for (const char* statement : {kChapterTable, kStemTable, kQuestionTable, kArticleTable, kRegulationTable,
-                                kUpgradeTable})
-    db.exec(QString::fromLatin1(statement));
-  if (!upgradeOnly) {
-    for (const char* statement : {kSharedStemTable, kLogTable, kPlanTable, kArchiveTable, kVoidedTable})
-      db.exec(QString::fromLatin1(statement));
-    AddReviewTable(db);
-    CreateSearchIndex(db);
-    for (int n = 1; n <= 5; ++n) {
-      db.exec(QStringLiteral("create table %1 (A1 SMALLINT NOT NULL UNIQUE, B1 TEXT(50), B2 INTEGER, B3 INTEGER, "
-                             "time DOUBLE)")
-                  .arg(TypeTableName(n)));
-    }
-  }
+  CreateBankTables(db, upgradeOnly);
+  if (!upgradeOnly) CreateSearchIndex(db);
+  for (const char* statement : kIndexes) db.exec(QString::fromLatin1(statement));
+  transaction.commit();
+}
+
+void CreateBankSchemaWithoutSearchIndex(Database& db) {
+  Transaction transaction(db);
+  CreateBankTables(db, false);
   for (const char* statement : kIndexes) db.exec(QString::fromLatin1(statement));
   transaction.commit();
 }

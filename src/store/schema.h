@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class Database;
 
@@ -13,12 +15,48 @@ const QStringList& UpgradeTableNames();
 // empty database. Text columns compare without letter case.
 void CreateBankSchema(Database& db, bool upgradeOnly = false);
 
-// Adds what banks made by earlier versions lack: the paper number of an archived paper
-// (tab_cj PaperNo), the answers of voided questions (tab_zf) and the review schedule
-// (tab_review).
-void AddLaterColumns(Database& db);
-// Adds the indexes a bank made by an earlier version lacks (a one-time cost).
-void AddLaterIndexes(Database& db);
+// A bank without its full-text search index, which is then filled in one pass
+// (AddSearchIndex) after the rows are in: faster than its triggers row by row.
+void CreateBankSchemaWithoutSearchIndex(Database& db);
+
+enum class SchemaObjectType { Table, Index, Trigger, View };
+
+struct SchemaObject {
+  SchemaObjectType type = SchemaObjectType::Table;
+  QString name;
+  QString table;
+  QString sql;
+};
+
+struct TableColumn {
+  QString name;
+  QString type;
+  bool notNull = false;
+};
+
+// The columns of a table of the program in the main or an attached schema; none when
+// the schema lacks it.
+QVector<TableColumn> TableColumns(Database& db, const QString& schema, const QString& table);
+
+// The program's own schema, read once from an empty bank made in memory.
+struct BankSchema {
+  QVector<SchemaObject> objects;
+  QHash<QString, QVector<TableColumn>> columns;  // by lower-case table name
+};
+const BankSchema& ReferenceSchema();
+
+// Every table of a bank that holds rows of its own (the search index's are made from them).
+const QStringList& BankDataTableNames();
+
+// Why a database (the main one, or an attached schema) cannot serve as a bank: a table
+// missing or standing as a view, a key column missing; empty when it can. Tables and
+// columns that later versions added may be missing: opening adds them.
+QString BankSchemaProblem(Database& db, const QString& schema = QStringLiteral("main"));
+
+// Brings an opened bank to the program's schema in one transaction: drops triggers,
+// views and indexes no version of the program made, and adds the tables, columns,
+// indexes, triggers and search index that earlier versions lack.
+void BringBankToSchema(Database& db);
 
 // Name of the question-type table of a paper number: "tab_tx" + n.
 QString TypeTableName(int paperNo);

@@ -2,9 +2,15 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 #include "store/jet_dialect.h"
 #include "store/search_index.h"
@@ -65,12 +71,34 @@ bool Database::openReadOnly(const QString& path, const QByteArray& key, QString*
   return IsDatabaseFile(path, error) && openWith(path, key, SQLITE_OPEN_READONLY, error);
 }
 
+namespace {
+
+constexpr char kInMemory[] = ":memory:";
+
+// Every database the program makes holds the learner's records: readable by the
+// learner alone from its first byte (the engine's side files take the file's mode).
+bool CreatePrivateFile(const QString& path, QString* error) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (error) *error = QStringLiteral("cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+  }
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
+
 bool Database::create(const QString& path, const QByteArray& key, QString* error) {
+  if (path == QLatin1String(kInMemory)) return openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
   if (QFileInfo::exists(path)) {
     if (error) *error = QStringLiteral("file exists: %1").arg(path);
     return false;
   }
-  return openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+  if (!CreatePrivateFile(path, error)) return false;
+  if (openWith(path, key, SQLITE_OPEN_READWRITE, error)) return true;
+  QFile::remove(path);
+  return false;
 }
 
 bool Database::openWith(const QString& path, const QByteArray& key, int flags, QString* error,
@@ -133,7 +161,8 @@ void Database::close() {
 
 void Database::fail(const QString& context) {
   const QString message = db_ ? CString(sqlite3_errmsg(db_)) : QStringLiteral("database is not open");
-  throw SqlError(context.isEmpty() ? message : message + QStringLiteral(" [") + context + QLatin1Char(']'));
+  const int code = db_ ? sqlite3_extended_errcode(db_) : SQLITE_MISUSE;
+  throw SqlError(context.isEmpty() ? message : message + QStringLiteral(" [") + context + QLatin1Char(']'), code);
 }
 
 sqlite3_stmt* Database::prepared(const QString& sql) {
@@ -220,6 +249,11 @@ void Database::exec(const QString& sql, const SqlArgs& args) {
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
   }
   if (rc != SQLITE_DONE) fail(sql);
+}
+
+void Database::execNative(const QString& sql) {
+  if (!db_) fail({});
+  if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
 }
 
 QueryResult Database::select(const QString& sql, const SqlArgs& args) {

@@ -12,11 +12,17 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// A statement the engine refused, carrying the engine's own message.
+// A statement the engine refused, carrying the engine's own message and its extended
+// result code (0 for refusals of this program's own making).
 class SqlError : public std::runtime_error {
  public:
-  explicit SqlError(const QString& message) : std::runtime_error(message.toStdString()) {}
+  explicit SqlError(const QString& message, int code = 0)
+      : std::runtime_error(message.toStdString()), code_(code) {}
   QString message() const { return QString::fromStdString(what()); }
+  int code() const { return code_; }
+
+ private:
+  int code_;
 };
 
 // Values bound to a statement: positional ("?") in order, or named (":A1").
@@ -76,6 +82,9 @@ class Database {
   QString path() const { return path_; }
 
   void exec(const QString& sql, const SqlArgs& args = {});
+  // Runs a statement of the engine's own dialect as written, untranslated and uncached:
+  // the statements the engine keeps of a schema.
+  void execNative(const QString& sql);
   QueryResult select(const QString& sql, const SqlArgs& args = {});
   // First column of the first row, or a null value.
   QVariant scalar(const QString& sql, const SqlArgs& args = {});

@@ -90,7 +90,7 @@ TEST_F(BackupWindowTest, TheMenuWordOpensTheWindowThatBacksUpAndRestores) {
   TFrmStart menu(*dm);
   menu.show();
   const QString target = filePath(QStringLiteral("题库备份-20261213.qvbak"));
-  const auto before = BankSnapshot(dm->ADOCn1);
+  const auto before = BankDataSnapshot(dm->ADOCn1);
   ScriptedResponder responder([&](const Question& q) -> QVariant {
     if (q.kind == QLatin1String("screen")) {
       Click(q.window, "backupButton");
@@ -110,7 +110,7 @@ TEST_F(BackupWindowTest, TheMenuWordOpensTheWindowThatBacksUpAndRestores) {
                  QStringLiteral("dialog:备份完成：") + QDir::toNativeSeparators(target),
                  QStringLiteral("open-file:题库备份(*.qvbak);;所有文件(*)"), QStringLiteral("dialog:") + kConfirmation,
                  QStringLiteral("dialog:恢复完成：题库已恢复为“%1”中的内容。").arg(QDir::toNativeSeparators(target))}));
-  EXPECT_EQ(BankSnapshot(dm->ADOCn1), before);
+  EXPECT_EQ(BankDataSnapshot(dm->ADOCn1), before);
   ASSERT_EQ(ListAutoBackups(autoFolder.path()).size(), 1);
   EXPECT_EQ(ListAutoBackups(autoFolder.path()).first().kind, AutoBackupKind::BeforeRestore);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -125,9 +125,9 @@ TEST_F(BackupWindowTest, AnAutomaticBackupIsRestoredOnlyAfterTheLearnerAgrees) {
     bool restores;
   } cases[] = {{"确定", 1, true}, {"取消", 2, false}};
   makeAutoBackups(2);
-  const auto saved = BankSnapshot(dm->ADOCn1);
+  const auto saved = BankDataSnapshot(dm->ADOCn1);
   makeProgress();
-  const auto progressed = BankSnapshot(dm->ADOCn1);
+  const auto progressed = BankDataSnapshot(dm->ADOCn1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QStringList autoBefore = FilesIn(autoFolder.path());
@@ -146,7 +146,7 @@ TEST_F(BackupWindowTest, AnAutomaticBackupIsRestoredOnlyAfterTheLearnerAgrees) {
     ASSERT_GE(asked.size(), 1);
     EXPECT_EQ(asked.first(), QStringLiteral("dialog:") + kConfirmation);
     EXPECT_EQ(asked.size(), c.restores ? 2 : 1);
-    EXPECT_EQ(BankSnapshot(dm->ADOCn1), c.restores ? saved : progressed);
+    EXPECT_EQ(BankDataSnapshot(dm->ADOCn1), c.restores ? saved : progressed);
     // The copy made before restoring is listed at once.
     EXPECT_EQ(list->count(), int(FilesIn(autoFolder.path()).size()));
     EXPECT_EQ(FilesIn(autoFolder.path()).size(), autoBefore.size() + (c.restores ? 1 : 0));
@@ -175,7 +175,7 @@ TEST_F(BackupWindowTest, BadChoicesGetAClearMessageAndChangeNothing) {
            .arg(QDir::toNativeSeparators(filePath(QStringLiteral("none.qvbak"))))},
       {"restore cancelled", "restoreButton", {}, {}},
   };
-  const auto bankBefore = BankSnapshot(dm->ADOCn1);
+  const auto bankBefore = BankDataSnapshot(dm->ADOCn1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TFrmBackup window(*dm);
@@ -189,7 +189,7 @@ TEST_F(BackupWindowTest, BadChoicesGetAClearMessageAndChangeNothing) {
     if (!c.message.isEmpty()) EXPECT_EQ(asked.last(), c.message);
     EXPECT_EQ(FilesIn(files.path()), QStringList{QStringLiteral("notes.txt")});
     EXPECT_TRUE(FilesIn(autoFolder.path()).isEmpty());
-    EXPECT_EQ(BankSnapshot(dm->ADOCn1), bankBefore);
+    EXPECT_EQ(BankDataSnapshot(dm->ADOCn1), bankBefore);
     EXPECT_TRUE(window.isVisible());
   }
 }

@@ -5,14 +5,17 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
 #include "practice/chapter_browser.h"
 #include "practice/practice_screen.h"
+#include "fixture_bank.h"
 #include "practice_fixture.h"
 #include "shell/services/app_lifecycle.h"
 #include "shell/services/app_state.h"
+#include "store/bank_backup.h"
 #include "store/codes.h"
 #include "store/dataset.h"
 #include "store/sql_database.h"
@@ -87,7 +90,7 @@ class HostileInputTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(HostileInputTest, IsRefusedWithItsMessageAndTheBankStaysAsItWas) {
-  const QString notRecorded = QStringLiteral("本次学习时间未能记入学习日志！");
+  const QString notRecorded = QStringLiteral("本次学习时间未能记入学习日志：题库暂时无法使用，请稍后再试！");
   const QString unreadableFilter = QStringLiteral("threw: cannot read filter");
   const struct {
     const char* input;
@@ -140,8 +143,9 @@ TEST_F(HostileInputTest, ABankFileThatIsNoBankIsRefusedAndLeftAlone) {
     file.write(c.bytes);
     file.close();
     std::unique_ptr<TDM1> connected;
-    EXPECT_EQ(said([&] { connected = ConnectBank(dir.path()); }), QStringList{QStringLiteral("无法连接数据库！")})
-        << c.input;
+    const QStringList told = said([&] { connected = ConnectBank(dir.path()); });
+    ASSERT_EQ(told.size(), 1) << c.input;
+    EXPECT_EQ(told.first(), QStringLiteral("无法连接数据库！\n题库文件已损坏，或不是本软件的题库。")) << c.input;
     EXPECT_FALSE(connected) << c.input;
     EXPECT_EQ(FileBytes(path), c.bytes) << c.input;
   }
@@ -155,4 +159,46 @@ TEST(BankKeySetting, NoProgramStartedAfterwardsInheritsIt) {
   child.start(QStringLiteral("/usr/bin/env"), {});
   ASSERT_TRUE(child.waitForFinished(10000));
   EXPECT_FALSE(child.readAllStandardOutput().contains("QUORVANE_BANK_KEY"));
+}
+
+TEST(UnusableBankAtStart, TheNewestAutomaticBackupIsOfferedAndTheFileKeptAside) {
+  for (const bool agrees : {false, true}) {
+    SCOPED_TRACE(agrees ? "restore" : "decline");
+    FixtureBank bank;
+    QTemporaryDir backups;
+    const QString previousFolder = AutoBackupFolder();
+    SetAutoBackupFolder(backups.path());
+    {
+      auto dm = bank.open();
+      ASSERT_TRUE(WriteAutoBackup(dm->ADOCn1, backups.path(), AutoBackupKind::OnQuit).ok());
+      dm->ADOCn1.exec(QStringLiteral("drop table tab_rule"));
+    }
+    const QByteArray broken = FileBytes(bank.bankPath());
+    QStringList asked;
+    ModalResponder::setScript([&](const ModalResponder::Question& q) -> QVariant {
+      asked.append(q.text);
+      return q.text.contains(QStringLiteral("是否")) ? QVariant(int(agrees ? QMessageBox::Yes : QMessageBox::No))
+                                                     : QVariant(int(QMessageBox::Ok));
+    });
+    std::unique_ptr<TDM1> dm;
+    ASSERT_NO_THROW(dm = ConnectBank(bank.programDir()));
+    ModalResponder::clearScript();
+    SetAutoBackupFolder(previousFolder);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("缺少数据表 tab_rule"))) << qPrintable(asked.first());
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("自动备份"))) << qPrintable(asked.first());
+    const QStringList aside =
+        QDir(bank.programDir() + QStringLiteral("data")).entryList({QStringLiteral("*.unusable-*")}, QDir::Files);
+    if (!agrees) {
+      EXPECT_FALSE(dm);
+      EXPECT_EQ(FileBytes(bank.bankPath()), broken);
+      EXPECT_TRUE(aside.isEmpty());
+      continue;
+    }
+    ASSERT_TRUE(dm);
+    EXPECT_TRUE(dm->connected());
+    EXPECT_TRUE(dm->ADOCn1.tableExists(QStringLiteral("tab_rule")));
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(FileBytes(bank.programDir() + QStringLiteral("data/") + aside.first()), broken);
+  }
 }

@@ -11,6 +11,7 @@
 #include "bank_snapshot.h"
 #include "fixture_bank.h"
 #include "test_files.h"
+#include "store/search_index.h"
 #include "toolkit/clock.h"
 
 namespace {
@@ -60,7 +61,7 @@ class BankBackupTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(BankBackupTest, RestoringABackupUndoesLaterProgressAndKeepsEverythingElse) {
-  const auto before = BankSnapshot(dm->ADOCn1);
+  const auto before = BankDataSnapshot(dm->ADOCn1);
   const qint64 answersBefore = chapterAnswers();
   const QString backup = backUp(QStringLiteral("备份.qvbak"));
 
@@ -71,13 +72,13 @@ TEST_F(BankBackupTest, RestoringABackupUndoesLaterProgressAndKeepsEverythingElse
   EXPECT_TRUE(CheckBackup(backup).ok());
 
   makeProgress();
-  const auto progressed = BankSnapshot(dm->ADOCn1);
+  const auto progressed = BankDataSnapshot(dm->ADOCn1);
   ASSERT_NE(progressed, before);
   ASSERT_EQ(chapterAnswers(), answersBefore + 1);
 
   const BackupOutcome restored = RestoreBank(*dm, backup);
   ASSERT_TRUE(restored.ok()) << qPrintable(restored.error);
-  EXPECT_EQ(BankSnapshot(dm->ADOCn1), before);
+  EXPECT_EQ(BankDataSnapshot(dm->ADOCn1), before);
   // The handle the menu had open reads the restored rows, and counting goes on there.
   EXPECT_TRUE(dm->Cn1Table_kmmc.active());
   EXPECT_EQ(chapterAnswers(), answersBefore);
@@ -90,7 +91,7 @@ TEST_F(BankBackupTest, RestoringABackupUndoesLaterProgressAndKeepsEverythingElse
   ASSERT_EQ(aside.size(), 1);
   EXPECT_EQ(aside.first().kind, AutoBackupKind::BeforeRestore);
   ASSERT_TRUE(RestoreBank(*dm, aside.first().path).ok());
-  EXPECT_EQ(BankSnapshot(dm->ADOCn1), progressed);
+  EXPECT_EQ(BankDataSnapshot(dm->ADOCn1), progressed);
 }
 
 TEST_F(BankBackupTest, BacksUpWhileASecondConnectionReadsAndReplacesAnOlderFileWhole) {
@@ -248,4 +249,181 @@ TEST_F(BankBackupTest, QuittingBacksUpIntoTheUserFolderAndNeverFails) {
   EXPECT_NO_THROW(BackUpOnQuit(*dm));
   EXPECT_EQ(FilesIn(files.path()), QStringList{QStringLiteral("blocked")});
   EXPECT_EQ(SuggestedBackupName(), QStringLiteral("题库备份-20261213.qvbak"));
+}
+
+namespace {
+
+// A backup as someone could craft it with the program's key: the good backup, changed.
+void Craft(const QString& path, const QByteArray& goodBytes, const QStringList& statements) {
+  WriteTestFile(path, goodBytes);
+  Database db;
+  ASSERT_TRUE(db.open(path, BankKey()));
+  for (const QString& statement : statements) db.exec(statement);
+  db.exec(QStringLiteral("pragma journal_mode=delete"));
+}
+
+QStringList ObjectNames(Database& db, const QString& type) {
+  QStringList names;
+  for (const QVariantList& row :
+       db.select(QStringLiteral("select name from sqlite_master where type=? order by name"), {type}).rows)
+    names.append(row.first().toString());
+  return names;
+}
+
+// tab_answ as earlier versions made it: without csbs, xx and ecount.
+const QStringList kOlderQuestionTable = {
+    QStringLiteral("create table old_answ as select A1, A2, A2_1, K3, K4, K5, K6, K7, K8, K9, K10, K11, K12, A10, "
+                   "A13, A14, E1, E2, E2_1, E3, E4, F1 from tab_answ"),
+    QStringLiteral("drop table tab_answ"), QStringLiteral("alter table old_answ rename to tab_answ"),
+    QStringLiteral("drop table tab_review"), QStringLiteral("drop table tab_zf")};
+
+}  // namespace
+
+TEST_F(BankBackupTest, AHostileBackupIsRefusedOrRestoredWithoutItsCodeAndTheProgramStillStarts) {
+  const QString good = backUp(QStringLiteral("good.qvbak"));
+  const QByteArray goodBytes = ReadTestFile(good);
+  const auto goodRows = BankDataSnapshot(dm->ADOCn1);
+  const QStringList ownTriggers = ObjectNames(dm->ADOCn1, QStringLiteral("trigger"));
+  const QStringList ownIndexes = ObjectNames(dm->ADOCn1, QStringLiteral("index"));
+  const struct {
+    const char* name;
+    QStringList statements;
+    const char* refusal;  // empty: restored, without what the file added
+  } cases[] = {
+      {"a trigger that deletes everything on the next answer",
+       {QStringLiteral("create trigger wipe after update on tab_answ begin delete from tab_answ; "
+                       "delete from tab_rz; delete from tab_cj; end")},
+       ""},
+      {"a trigger that rewrites every key",
+       {QStringLiteral("create trigger rekey after update on tab_answ begin update tab_answ set A2='X'; end")},
+       ""},
+      {"one of the program's triggers with another body",
+       {QStringLiteral("drop trigger tr_find_answ_note"),
+        QStringLiteral("create trigger tr_find_answ_note after update on tab_answ begin delete from tab_kmmc; end")},
+       ""},
+      {"an index that refuses the program's writes",
+       {QStringLiteral("create unique index ix_refuse on tab_kmmc (D1) where D1 > 0")}, ""},
+      {"a check that refuses every counted answer",
+       {QStringLiteral("create table k2 (bh INTEGER, C1 TEXT NOT NULL UNIQUE, C1_1 TEXT, C2 TEXT, C3 INTEGER, "
+                       "C4 INTEGER, C6 TEXT, C7 TEXT, D1 INTEGER CHECK (D1 = 0), D2 INTEGER, jx BLOB)"),
+        QStringLiteral("insert into k2 select * from tab_kmmc"), QStringLiteral("drop table tab_kmmc"),
+        QStringLiteral("alter table k2 rename to tab_kmmc")},
+       ""},
+      {"an extra view", {QStringLiteral("create view peek as select * from tab_answ")}, ""},
+      {"an older schema", kOlderQuestionTable, ""},
+      {"a view in place of tab_fgmc",
+       {QStringLiteral("drop table tab_fgmc"), QStringLiteral("create view tab_fgmc as select * from tab_rule")},
+       "tab_fgmc 不是普通的数据表"},
+      {"a view in place of tab_review",
+       {QStringLiteral("drop table tab_review"), QStringLiteral("create view tab_review as select * from tab_zf")},
+       "tab_review 不是普通的数据表"},
+      {"no tab_rule", {QStringLiteral("drop table tab_rule")}, "缺少数据表 tab_rule"},
+      {"a question table without its key column",
+       {QStringLiteral("create table a2 as select A2, A10 from tab_answ"), QStringLiteral("drop table tab_answ"),
+        QStringLiteral("alter table a2 rename to tab_answ")},
+       "数据表 tab_answ 缺少列 A1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeProgress();
+    const auto live = BankDataSnapshot(dm->ADOCn1);
+    const QString path = backupPath(QStringLiteral("crafted.qvbak"));
+    QFile::remove(path);
+    Craft(path, goodBytes, c.statements);
+    const BackupOutcome restored = RestoreBank(*dm, path);
+    if (*c.refusal) {
+      EXPECT_TRUE(restored.error.contains(QString::fromUtf8(c.refusal))) << qPrintable(restored.error);
+      EXPECT_EQ(BankDataSnapshot(dm->ADOCn1), live);
+    } else {
+      ASSERT_TRUE(restored.ok()) << qPrintable(restored.error);
+      // An older backup's rows come back with the later columns empty.
+      if (c.statements != kOlderQuestionTable) EXPECT_EQ(BankDataSnapshot(dm->ADOCn1), goodRows);
+      // Answering and counting work, and nothing but the program's own code ran.
+      dm->ADOCn1.exec(QStringLiteral("update tab_answ set E2='B', E3=1 where A10='010203'"));
+      makeProgress();
+      EXPECT_EQ(dm->ADOCn1.scalar(QStringLiteral("select count(*) from tab_answ where A2='B'")).toInt(), 3);
+      EXPECT_EQ(ObjectNames(dm->ADOCn1, QStringLiteral("trigger")), ownTriggers);
+      EXPECT_EQ(ObjectNames(dm->ADOCn1, QStringLiteral("index")), ownIndexes);
+      EXPECT_TRUE(ObjectNames(dm->ADOCn1, QStringLiteral("view")).isEmpty());
+      EXPECT_EQ(SearchBank(dm->ADOCn1, QStringLiteral("题干"), SearchKind::Question).hits.size(), 3);
+    }
+    // The program starts on the bank as it is now.
+    dm.reset();
+    dm = bank.open();
+    ASSERT_TRUE(dm->connected()) << qPrintable(dm->connectionProblem());
+    ASSERT_TRUE(RestoreBank(*dm, good).ok());
+  }
+}
+
+TEST_F(BankBackupTest, OpeningABankDropsCodeNoVersionMadeAndAddsWhatOlderVersionsLack) {
+  const auto rows = BankDataSnapshot(dm->ADOCn1);
+  const QStringList ownTriggers = ObjectNames(dm->ADOCn1, QStringLiteral("trigger"));
+  for (QString statement : kOlderQuestionTable) dm->ADOCn1.exec(statement);
+  dm->ADOCn1.exec(QStringLiteral("create trigger wipe after update on tab_answ begin delete from tab_answ; end"));
+  dm->ADOCn1.exec(QStringLiteral("create view peek as select * from tab_answ"));
+  dm->ADOCn1.exec(QStringLiteral("drop trigger tr_find_exer_update"));
+  dm.reset();
+  dm = bank.open();
+  ASSERT_TRUE(dm->connected()) << qPrintable(dm->connectionProblem());
+  EXPECT_EQ(ObjectNames(dm->ADOCn1, QStringLiteral("trigger")), ownTriggers);
+  EXPECT_TRUE(ObjectNames(dm->ADOCn1, QStringLiteral("view")).isEmpty());
+  for (const char* column : {"csbs", "xx", "ecount"})
+    EXPECT_TRUE(dm->ADOCn1.columnNames(QStringLiteral("tab_answ")).contains(QLatin1String(column))) << column;
+  EXPECT_TRUE(dm->ADOCn1.tableExists(QStringLiteral("tab_review")));
+  dm->ADOCn1.exec(QStringLiteral("update tab_answ set E2='B'"));
+  EXPECT_EQ(dm->ADOCn1.scalar(QStringLiteral("select count(*) from tab_answ")).toInt(), 3);
+  EXPECT_NE(BankDataSnapshot(dm->ADOCn1), rows);  // the answers just given, nothing lost
+}
+
+TEST_F(BankBackupTest, ABankThatCannotBeUsedSaysWhyInsteadOfStopping) {
+  const struct {
+    const char* name;
+    QStringList statements;
+    const char* problem;
+  } cases[] = {
+      {"a view in place of tab_fgmc",
+       {QStringLiteral("drop table tab_fgmc"), QStringLiteral("create view tab_fgmc as select * from tab_rule")},
+       "tab_fgmc 不是普通的数据表"},
+      {"no tab_rule", {QStringLiteral("drop table tab_rule")}, "缺少数据表 tab_rule"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixtureBank broken;
+    {
+      auto module = broken.open();
+      for (const QString& statement : c.statements) module->ADOCn1.exec(statement);
+    }
+    std::unique_ptr<TDM1> module;
+    ASSERT_NO_THROW(module = broken.open());
+    EXPECT_FALSE(module->connected());
+    EXPECT_TRUE(module->connectionProblem().contains(QString::fromUtf8(c.problem)))
+        << qPrintable(module->connectionProblem());
+    EXPECT_FALSE(module->ADOCn1.isOpen());
+  }
+}
+
+TEST_F(BankBackupTest, ACutOffCopyIsTheLearnersAloneAndTheNextBackupRemovesIt) {
+  // What a kill leaves: this version's and earlier versions' names, with side files.
+  const QStringList leftovers = {QStringLiteral("备份.qvbak.0a1b2c3d.part"), QStringLiteral("备份.qvbak.0a1b2c3d.part-wal"),
+                                 QStringLiteral("bank-20261212-090000.qvbak.1234abcd.qvpart"),
+                                 QStringLiteral("bank-20261212-090000.qvbak.1234abcd.qvpart-shm"),
+                                 QStringLiteral("restore.deadbeef.qvpart")};
+  const QStringList others = {QStringLiteral("film.mkv.part"), QStringLiteral("notes.qvpart.txt"),
+                              QStringLiteral("mine.qvbak")};
+  for (const QString& name : leftovers + others) WriteTestFile(QDir(autoFolder.path()).filePath(name), "x");
+  BackUpOnQuit(*dm);
+  QStringList expected = others;
+  expected.append(ListAutoBackups(autoFolder.path()).first().path.section(QLatin1Char('/'), -1));
+  expected.sort();
+  EXPECT_EQ(FilesIn(autoFolder.path()), expected);
+
+  // Every database file the program makes is the learner's alone from its first byte,
+  // and the engine's side files take its mode.
+  const QString made = backupPath(QStringLiteral("made.qvbak"));
+  Database copy;
+  ASSERT_TRUE(copy.create(made, BankKey()));
+  copy.exec(QStringLiteral("create table t (a)"));
+  for (const QString& file : {made, made + QStringLiteral("-wal"), made + QStringLiteral("-shm")})
+    EXPECT_EQ(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions()) << qPrintable(file);
 }

@@ -7,9 +7,10 @@
 
 // Every row of every table, in storage order, as text: two banks with equal
 // snapshots hold the same content (and a failed comparison prints readable rows).
-inline std::vector<std::string> BankSnapshot(Database& db) {
+inline std::vector<std::string> BankSnapshot(Database& db, bool withSearchIndex = true) {
   std::vector<std::string> lines;
   for (const QString& table : db.tableNames()) {
+    if (!withSearchIndex && table.startsWith(QLatin1String("tab_find"))) continue;
     const QueryResult rows =
         db.select(QStringLiteral("select * from %1 order by rowid").arg(QuoteSqlIdentifier(table)));
     for (const QVariantList& row : rows.rows) {
@@ -20,3 +21,7 @@ inline std::vector<std::string> BankSnapshot(Database& db) {
   }
   return lines;
 }
+
+// The rows a learner and the bank's content are made of; the search index is made
+// from them and may be laid out otherwise after a rebuild.
+inline std::vector<std::string> BankDataSnapshot(Database& db) { return BankSnapshot(db, false); }

@@ -1,11 +1,14 @@
 #include "shell/services/app_lifecycle.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <cstdlib>
 
 #include "shell/services/app_state.h"
 #include "shell/services/message_dialog.h"
+#include "store/bank_backup.h"
 #include "store/data_module.h"
 #include "toolkit/modal_responder.h"
 
@@ -40,11 +43,57 @@ void RequirePictures(std::initializer_list<const QPixmap*> pictures) {
   }
 }
 
+namespace {
+
+const QString kCannotConnect = QStringLiteral("无法连接数据库！");
+
+void SayCannotConnect(const QString& why) {
+  ModalResponder::messageBox(QMessageBox::Critical, QStringLiteral("错误"), kCannotConnect + QLatin1Char('\n') + why,
+                             QMessageBox::Ok);
+}
+
+bool LearnerWantsRestore(const QString& problem, const AutoBackup& backup) {
+  const QString question =
+      QStringLiteral("%1\n%2\n\n是否用%3的自动备份恢复题库？当前的题库文件会先另存一份，不会被删除。")
+          .arg(kCannotConnect, problem, backup.made.toString(QStringLiteral("yyyy年M月d日 HH:mm")));
+  return ModalResponder::messageBox(QMessageBox::Question, QStringLiteral("恢复题库"), question,
+                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+// Offers the newest automatic backup in place of a bank that cannot be used; the
+// module on the restored bank, or nothing when the learner declines or it fails.
+std::unique_ptr<TDM1> OfferRestore(const QString& programDir, const QString& bank, const QString& problem) {
+  const std::optional<AutoBackup> backup =
+      QFileInfo::exists(bank) ? NewestUsableBackup(AutoBackupFolder()) : std::nullopt;
+  if (!backup) {
+    SayCannotConnect(problem);
+    return nullptr;
+  }
+  if (!LearnerWantsRestore(problem, *backup)) return nullptr;
+  QString keptAs;
+  if (const BackupOutcome outcome = ReplaceUnusableBank(bank, backup->path, &keptAs); !outcome.ok()) {
+    SayCannotConnect(outcome.error);
+    return nullptr;
+  }
+  auto dm = std::make_unique<TDM1>(programDir, nullptr, bank);
+  if (!dm->connected()) {
+    SayCannotConnect(dm->connectionProblem());
+    return nullptr;
+  }
+  ModalResponder::messageBox(QMessageBox::Information, QStringLiteral("提示"),
+                             QStringLiteral("题库已用自动备份恢复。原来的题库文件另存为“%1”。")
+                                 .arg(QDir::toNativeSeparators(keptAs)),
+                             QMessageBox::Ok);
+  return dm;
+}
+
+}  // namespace
+
 std::unique_ptr<TDM1> ConnectBank(const QString& programDir, const QString& bankPath) {
   auto dm = std::make_unique<TDM1>(programDir, nullptr, bankPath);
   if (dm->connected()) return dm;
+  const QString bank = dm->bankPath();
+  const QString problem = dm->connectionProblem();
   dm.reset();
-  ModalResponder::messageBox(QMessageBox::Critical, QStringLiteral("错误"), QStringLiteral("无法连接数据库！"),
-                             QMessageBox::Ok);
-  return nullptr;
+  return OfferRestore(programDir, bank, problem);
 }

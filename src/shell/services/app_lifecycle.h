@@ -24,5 +24,6 @@ QPixmap ProgramPicture(const QString& name);
 void RequirePictures(std::initializer_list<const QPixmap*> pictures);
 
 // The bank (empty: the one in the program folder, itself empty for the executable's),
-// connected; when it cannot be, says "无法连接数据库！" and gives nothing.
+// connected. When it cannot be, says "无法连接数据库！" and why; if the file is there and an
+// automatic backup passes its check, offers to restore the bank from the newest one.
 std::unique_ptr<TDM1> ConnectBank(const QString& programDir = {}, const QString& bankPath = {});
