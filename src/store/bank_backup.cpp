@@ -35,9 +35,15 @@ bool SameFile(const QString& a, const QString& b) {
   return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
 }
 
-// The engine's side files of a database that was written in place.
+// The engine's side files beside a database file.
+void RemoveSideFiles(const QString& path) {
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
+}
+
+// A database file that was written in place, with its side files.
 void RemoveDatabaseFiles(const QString& path) {
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
+  QFile::remove(path);
+  RemoveSideFiles(path);
 }
 
 // Copies every page of one open database into another inside the engine. The
@@ -311,35 +317,35 @@ BackupOutcome CopyIntoLiveBank(const QString& rebuilt, Database& live) {
 }
 
 // A copy of a file readable by the learner alone from its first byte.
+// Every byte of an open source into an open target, flushed; false at the first short write.
+bool CopyContent(QFile& source, QFile& target) {
+  while (!source.atEnd()) {
+    const QByteArray chunk = source.read(1 << 20);
+    if (chunk.isEmpty() || target.write(chunk) != chunk.size()) return false;
+  }
+  return target.flush();
+}
+
 bool CopyPrivately(const QString& from, const QString& to) {
   QFile source(from);
   QFile target(to);
   if (!source.open(QIODevice::ReadOnly) ||
       !target.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
     return false;
-  while (!source.atEnd()) {
-    const QByteArray chunk = source.read(1 << 20);
-    if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
-      target.close();
-      QFile::remove(to);
-      return false;
-    }
-  }
-  return target.flush();
+  if (CopyContent(source, target)) return true;
+  target.close();
+  QFile::remove(to);
+  return false;
 }
 
 // Writes from's bytes over the bank file in place, so the file (and whatever holds it
 // open to guard it) stays the same; the engine's side files of the old content go first.
 bool OverwriteBankFile(const QString& from, const QString& bank) {
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(bank + QLatin1String(suffix));
+  RemoveSideFiles(bank);
   QFile source(from);
   QFile target(bank);
   if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  while (!source.atEnd()) {
-    const QByteArray chunk = source.read(1 << 20);
-    if (chunk.isEmpty() || target.write(chunk) != chunk.size()) return false;
-  }
-  return target.flush() && ::fsync(target.handle()) == 0;
+  return CopyContent(source, target) && ::fsync(target.handle()) == 0;
 }
 
 }  // namespace

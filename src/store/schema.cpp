@@ -82,6 +82,14 @@ void CreateBankTables(Database& db, bool upgradeOnly) {
   }
 }
 
+// The tables and their indexes, all or none.
+void CreateTablesAndIndexes(Database& db, bool upgradeOnly) {
+  Transaction transaction(db);
+  CreateBankTables(db, upgradeOnly);
+  for (const char* statement : kIndexes) db.exec(QString::fromLatin1(statement));
+  transaction.commit();
+}
+
 SchemaObjectType TypeOf(const QString& type) {
   if (type == QLatin1String("index")) return SchemaObjectType::Index;
   if (type == QLatin1String("trigger")) return SchemaObjectType::Trigger;
@@ -125,6 +133,11 @@ BankSchema ReadReferenceSchema() {
   return schema;
 }
 
+bool HasColumn(const QVector<TableColumn>& columns, const QString& name) {
+  return std::any_of(columns.begin(), columns.end(),
+                     [&](const TableColumn& c) { return c.name.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
 bool IsVirtualTable(const SchemaObject& object) {
   return object.sql.trimmed().startsWith(QLatin1String("create virtual"), Qt::CaseInsensitive);
 }
@@ -162,10 +175,7 @@ QString ColumnDefinition(const TableColumn& column) {
 void AddMissingColumns(Database& db, const QString& table) {
   const QVector<TableColumn> present = TableColumns(db, QStringLiteral("main"), table);
   for (const TableColumn& column : ReferenceSchema().columns.value(table.toLower())) {
-    const bool found = std::any_of(present.begin(), present.end(), [&](const TableColumn& c) {
-      return c.name.compare(column.name, Qt::CaseInsensitive) == 0;
-    });
-    if (!found)
+    if (!HasColumn(present, column.name))
       db.execNative(
           QStringLiteral("alter table %1 add column %2").arg(QuoteSqlIdentifier(table), ColumnDefinition(column)));
   }
@@ -220,11 +230,8 @@ QString BankSchemaProblem(Database& db, const QString& schema) {
       return QStringLiteral("%1 不是普通的数据表").arg(table);
     const QVector<TableColumn> columns = TableColumns(db, schema, table);
     for (const TableColumn& column : ReferenceSchema().columns.value(table.toLower())) {
-      const bool has = std::any_of(columns.begin(), columns.end(), [&](const TableColumn& c) {
-        return c.name.compare(column.name, Qt::CaseInsensitive) == 0;
-      });
       // A later column is added on opening; a key column cannot be.
-      if (!has && column.notNull) return QStringLiteral("数据表 %1 缺少列 %2").arg(table, column.name);
+      if (column.notNull && !HasColumn(columns, column.name)) return QStringLiteral("数据表 %1 缺少列 %2").arg(table, column.name);
     }
   }
   return {};
@@ -243,15 +250,9 @@ void BringBankToSchema(Database& db) {
 
 void CreateBankSchema(Database& db, bool upgradeOnly) {
   Transaction transaction(db);
-  CreateBankTables(db, upgradeOnly);
+  CreateTablesAndIndexes(db, upgradeOnly);
   if (!upgradeOnly) CreateSearchIndex(db);
-  for (const char* statement : kIndexes) db.exec(QString::fromLatin1(statement));
   transaction.commit();
 }
 
-void CreateBankSchemaWithoutSearchIndex(Database& db) {
-  Transaction transaction(db);
-  CreateBankTables(db, false);
-  for (const char* statement : kIndexes) db.exec(QString::fromLatin1(statement));
-  transaction.commit();
-}
+void CreateBankSchemaWithoutSearchIndex(Database& db) { CreateTablesAndIndexes(db, false); }
