@@ -484,17 +484,34 @@ std::unique_ptr<Dataset> Dataset::clone(QObject* parent) const {
   return copy;
 }
 
-DatasetTransaction::DatasetTransaction(Database& db, std::initializer_list<Dataset*> touched)
-    : transaction_(db), touched_(touched) {}
+Dataset::KeptRows Dataset::keepRows() const { return {store_, store_->rows}; }
+
+bool Dataset::putBackRows(const KeptRows& kept) {
+  if (!active() || kept.store.lock() != store_) return false;
+  if (state_ != State::Browse) cancel();
+  const int position = current_;
+  store_->rows = kept.rows;
+  store_->textIndexes.clear();
+  applyFilter();
+  moveTo(position);
+  return true;
+}
+
+DatasetTransaction::DatasetTransaction(Database& db, std::initializer_list<Dataset*> touched) : transaction_(db) {
+  // Implicitly shared: the copy costs nothing until a write in the transaction.
+  for (Dataset* set : touched)
+    touched_.append({set, set->active() ? std::optional(set->keepRows()) : std::nullopt});
+}
 
 DatasetTransaction::~DatasetTransaction() {
   if (committed_ || !transaction_.outermost()) return;
   try {
     transaction_.rollback();
-    for (Dataset* set : touched_) {
-      if (!set->active()) continue;
-      if (set->state() != Dataset::State::Browse) set->cancel();
-      set->requery();
+    for (const Touched& touched : std::as_const(touched_)) {
+      Dataset& set = *touched.set;
+      if (!set.active() || (touched.rowsBefore && set.putBackRows(*touched.rowsBefore))) continue;
+      if (set.state() != Dataset::State::Browse) set.cancel();
+      set.requery();
     }
   } catch (const SqlError&) {
     // The bank is out of reach; the failure that brought us here is what is reported.

@@ -91,7 +91,18 @@ class Dataset : public QObject {
   void rowUpdated(int visibleRow);
 
  private:
+  friend class DatasetTransaction;
   struct Store;
+
+  // The rows as they are now, and putting them back (shared with the set's clones):
+  // a write that rolled back leaves the set as it was before it, row for row.
+  struct KeptRows {
+    std::weak_ptr<Store> store;  // the rows are of this reading only
+    QVector<QVariantList> rows;
+  };
+  KeptRows keepRows() const;
+  // False when the set was closed or read anew since, and the kept rows are not its own.
+  bool putBackRows(const KeptRows& kept);
 
   void requireActive() const;
   void requireRow() const;
@@ -127,8 +138,10 @@ class Dataset : public QObject {
 };
 
 // A transaction over writes made through data sets. Not committed, it rolls back and
-// the sets it names read the bank again, so that none of them shows a change the bank
-// does not hold.
+// the sets it names show the rows they held when it began (a set not yet open then
+// reads the bank again), so that none of them shows a change the bank does not hold,
+// and none loses a row it held: a practice set stays the set the screen numbered,
+// though its statement would no longer select the questions already answered.
 class DatasetTransaction {
  public:
   DatasetTransaction(Database& db, std::initializer_list<Dataset*> touched);
@@ -141,7 +154,12 @@ class DatasetTransaction {
   }
 
  private:
+  struct Touched {
+    Dataset* set;
+    std::optional<Dataset::KeptRows> rowsBefore;  // none when the set was not open
+  };
+
   Transaction transaction_;
-  QVector<Dataset*> touched_;
+  QVector<Touched> touched_;
   bool committed_ = false;
 };

@@ -4,6 +4,7 @@
 #include "practice/judge.h"
 #include "practice_fixture.h"
 #include "store/codes.h"
+#include "store/data_module.h"
 #include "toolkit/clock.h"
 
 namespace {
@@ -103,4 +104,27 @@ TEST_F(RecordAnswerTest, SelectionStatementsPickTheirSets) {
   set().setSql(TFrmkmmc::SelectionStatement(TFrmkmmc::NewQuestions, QStringLiteral("010203")));
   set().open();
   EXPECT_EQ(set().text(QStringLiteral("a13")), QStringLiteral("11"));  // by type first
+}
+
+TEST_F(RecordAnswerTest, AnAnswerTheBankRefusesLeavesTheSetAsTheScreenNumberedIt) {
+  ASSERT_EQ(RecordPracticeAnswer(*dm, set(), 1, QStringLiteral("B")), JudgeResult::Recorded);
+  const int questions = set().recordCount();
+  Database other;
+  ASSERT_TRUE(other.open(bank.bankPath(), BankKey()));
+  other.exec(QStringLiteral("begin immediate"));
+  dm->ADOCn1.setBusyTimeout(50);
+  EXPECT_THROW(RecordPracticeAnswer(*dm, set(), 2, QStringLiteral("A")), SqlError);
+  other.rollback();
+  // The set's statement no longer selects the first (answered) question; the set keeps it.
+  ASSERT_EQ(set().recordCount(), questions);
+  set().setRecNo(1);
+  EXPECT_EQ(set().text(QStringLiteral("a1")), PracticeFixture::SingleId(1));
+  EXPECT_EQ(set().text(QStringLiteral("e2")), QStringLiteral("B"));
+  set().setRecNo(2);
+  EXPECT_EQ(set().text(QStringLiteral("a1")), PracticeFixture::SingleId(2));
+  EXPECT_EQ(set().text(QStringLiteral("e2")), QString());
+  // Given again, the answer lands on the question it was given to.
+  EXPECT_EQ(RecordPracticeAnswer(*dm, set(), 2, QStringLiteral("A")), JudgeResult::Recorded);
+  EXPECT_EQ(row(PracticeFixture::SingleId(2))[1].toString(), QStringLiteral("A"));
+  EXPECT_EQ(row(PracticeFixture::SingleId(3))[1].toString(), QString());
 }
