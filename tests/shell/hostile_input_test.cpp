@@ -143,7 +143,12 @@ TEST_F(HostileInputTest, ABankFileThatIsNoBankIsRefusedAndLeftAlone) {
     file.write(c.bytes);
     file.close();
     std::unique_ptr<TDM1> connected;
+    // No automatic backup to offer: the refusal alone.
+    const QTemporaryDir noBackups;
+    const QString previousFolder = AutoBackupFolder();
+    SetAutoBackupFolder(noBackups.path());
     const QStringList told = said([&] { connected = ConnectBank(dir.path()); });
+    SetAutoBackupFolder(previousFolder);
     ASSERT_EQ(told.size(), 1) << c.input;
     EXPECT_EQ(told.first(), QStringLiteral("无法连接数据库！\n题库文件已损坏，或不是本软件的题库。")) << c.input;
     EXPECT_FALSE(connected) << c.input;
