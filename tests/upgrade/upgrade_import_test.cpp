@@ -12,7 +12,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <functional>
+#include <limits>
 
+#include "bank_snapshot.h"
 #include "bank_source.h"
 #include "demo_program.h"
 #include "loopback_servers.h"
@@ -237,6 +240,132 @@ TEST_F(UpgradeImportTest, MergedQuestionsAreFoundByTheSearchAndAFailedMergeLeave
   ASSERT_EQ(found.hits.size(), 1);
   EXPECT_TRUE(found.hits.first().place.startsWith(QStringLiteral("0203")));
   EXPECT_EQ(SearchBank(dm->ADOCn1, analysisPhrase, SearchKind::Question).hits.size(), 1);
+}
+
+namespace {
+
+// Each row of a table by its key, every column as text.
+QMap<QString, QString> RowsByKey(Database& db, const QString& table, const QString& key) {
+  QMap<QString, QString> rows;
+  for (const QVariantList& row : db.select(QStringLiteral("select %1, * from %2").arg(key, table)).rows) {
+    QStringList cells;
+    for (qsizetype i = 1; i < row.size(); ++i)
+      cells.append(row.at(i).isNull() ? QStringLiteral("<null>") : row.at(i).toString());
+    rows.insert(row.at(0).toString(), cells.join(QLatin1Char('|')));
+  }
+  return rows;
+}
+
+struct KeyedTable {
+  QString table;
+  QString key;
+};
+const KeyedTable kKeyedTables[] = {{QStringLiteral("tab_kmmc"), QStringLiteral("C1")},
+                                   {QStringLiteral("tab_exer"), QStringLiteral("A1")},
+                                   {QStringLiteral("tab_answ"), QStringLiteral("A1")},
+                                   {QStringLiteral("tab_rule"), QStringLiteral("ftid")},
+                                   {QStringLiteral("tab_fgmc"), QStringLiteral("id")}};
+
+// Answers, wrong-set scores, a note, voids and counters, as a learner's practice leaves
+// them on the rows up to a rowid.
+QStringList Progress(int lastRow) {
+  QStringList statements = {
+      QStringLiteral("update tab_answ set A14='升级文件里的笔记', E1='2026-01-05', E2='A', E2_1='B', E3=50, E4=-3, "
+                     "F1=2, csbs='Y', ecount=4 where rowid <= %1"),
+      QStringLiteral("update tab_answ set F1=1, E2='zero' where rowid % 2 = 0 and rowid <= %1"),
+      QStringLiteral("update tab_kmmc set C4=30, C6='12.50', D1=5000, D2=4400 where rowid <= %1"),
+      QStringLiteral("update tab_rule set q1=3, q2=40, q4=35 where rowid <= %1"),
+      QStringLiteral("update tab_fgmc set q1=3, q2=40, q4=35 where rowid <= %1"),
+  };
+  for (QString& statement : statements) statement = statement.arg(lastRow);
+  return statements;
+}
+
+}  // namespace
+
+TEST_F(UpgradeImportTest, MergedRowsArriveNewWhateverProgressTheFileCarries) {
+  const QString path = upgradeFile(QStringLiteral("2027-01"));
+  // The rows as the bank builder made them: content, and the progress of a new row.
+  QMap<QString, QMap<QString, QString>> fresh;
+  {
+    Database file;
+    ASSERT_TRUE(file.open(path, {}));
+    for (const KeyedTable& t : kKeyedTables) fresh.insert(t.table, RowsByKey(file, t.table, t.key));
+  }
+  alter(path, Progress(std::numeric_limits<int>::max()));
+  // The learner's own progress on a few of the bank's rows.
+  Database& bank = dm->ADOCn1;
+  for (const QString& statement : Progress(3)) bank.exec(statement);
+  QMap<QString, QMap<QString, QString>> before;
+  for (const KeyedTable& t : kKeyedTables) before.insert(t.table, RowsByKey(bank, t.table, t.key));
+  const auto wrongSet = [&] { return bank.scalar(QStringLiteral("select count(*) from tab_answ where E4 < 0")).toInt(); };
+  const int wrongBefore = wrongSet();
+  ASSERT_EQ(wrongBefore, 3);
+
+  EXPECT_EQ(import(path), UpgradeOutcome::Done);
+  for (const KeyedTable& t : kKeyedTables) {
+    const QMap<QString, QString> after = RowsByKey(bank, t.table, t.key);
+    ASSERT_FALSE(fresh[t.table].isEmpty()) << t.table.toStdString();
+    for (auto row = fresh[t.table].cbegin(); row != fresh[t.table].cend(); ++row)
+      EXPECT_EQ(after.value(row.key()), row.value()) << t.table.toStdString() << " " << row.key().toStdString();
+    for (auto row = before[t.table].cbegin(); row != before[t.table].cend(); ++row)
+      EXPECT_EQ(after.value(row.key()), row.value()) << t.table.toStdString() << " " << row.key().toStdString();
+  }
+  EXPECT_EQ(wrongSet(), wrongBefore);
+  // The note is found where the learner wrote it, never on a merged question.
+  const SearchResult notes = SearchBank(bank, QStringLiteral("升级文件里的笔记"), SearchKind::Question);
+  EXPECT_FALSE(notes.hits.isEmpty());
+  for (const SearchHit& hit : notes.hits) EXPECT_FALSE(fresh[QStringLiteral("tab_answ")].contains(hit.ref));
+}
+
+TEST_F(UpgradeImportTest, AFileOverALimitIsRefusedWithItsReasonAndTheBankStaysAsItWas) {
+  const auto update = [this](const QString& statement) {
+    return [this, statement](const QString& path) { alter(path, {statement}); };
+  };
+  const auto grow = [](const QString& suffix) {
+    return [suffix](const QString& path) {
+      // Sparse: the size is there without the bytes.
+      QFile file(path + suffix);
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(file.resize(kUpgradeFileByteLimit + 1));
+    };
+  };
+  const QString overLimit = QString::number(kUpgradeCellLimit + 1);
+  const struct {
+    const char* fault;
+    std::function<void(const QString&)> breakIt;
+    QString message;
+  } cases[] = {
+      {"a stem over the cell limit",
+       update(QStringLiteral("update tab_exer set A15=zeroblob(%1) where rowid=3").arg(overLimit)),
+       QStringLiteral("提示|升级文件中第3道试题的内容过大，无法升级！")},
+      // A text in characters.
+      {"an article title over it",
+       update(QStringLiteral("update tab_rule set sn=substr(hex(zeroblob(%1)), 1, %1) where rowid=5").arg(overLimit)),
+       QStringLiteral("提示|升级文件中第5条法规条文的内容过大，无法升级！")},
+      // Whatever type the column is declared with.
+      {"a chapter's question count over it",
+       update(QStringLiteral("update tab_kmmc set C3=zeroblob(%1) where rowid=2").arg(overLimit)),
+       QStringLiteral("提示|升级文件中第2个章节的内容过大，无法升级！")},
+      {"too many regulations",
+       update(QStringLiteral("insert into tab_fgmc (bh, id, n) with recursive n(i) as (select 1 union all select i+1 "
+                             "from n where i < %1) select i, 'Z' || i, '法规' from n")
+                  .arg(kUpgradeRowLimit)),
+       QStringLiteral("提示|升级文件中的法规过多，一次最多升级 %1 部！").arg(kUpgradeRowLimit)},
+      {"a file over the size limit", grow({}), QStringLiteral("提示|升级文件过大，无法升级！")},
+      {"a log beside it over the size limit", grow(QStringLiteral("-wal")), QStringLiteral("提示|升级文件过大，无法升级！")},
+  };
+  const std::vector<std::string> before = BankSnapshot(dm->ADOCn1);
+  int n = 0;
+  for (const auto& c : cases) {
+    const QString path = upgradeFile(QStringLiteral("2027-01"), QStringLiteral("%1/Updbexer.mdb").arg(++n));
+    c.breakIt(path);
+    EXPECT_EQ(import(path), UpgradeOutcome::TooLarge) << c.fault;
+    EXPECT_EQ(messages, QStringList{c.message}) << c.fault;
+    EXPECT_EQ(BankSnapshot(dm->ADOCn1), before) << c.fault;
+  }
+  // Nothing was left attached: a file within the limits merges.
+  EXPECT_EQ(import(upgradeFile(QStringLiteral("2027-01"))), UpgradeOutcome::Done);
 }
 
 // ---------------------------------------------------------------------------
