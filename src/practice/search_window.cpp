@@ -10,6 +10,7 @@
 
 #include "practice/chapter_browser.h"
 #include "shell/services/message_dialog.h"
+#include "store/bank_trouble.h"
 #include "store/data_module.h"
 #include "toolkit/fonts.h"
 #include "toolkit/screen_cursor.h"
@@ -33,6 +34,12 @@ QPushButton* AddButton(const QString& caption, const QString& name, QWidget* par
   button->setMinimumSize(88, 30);
   button->setStyleSheet(ScreenButtonStyleSheet());
   return button;
+}
+
+// What failed, then what the learner can do about it.
+void ShowSearchFailure(const QString& what, const SqlError& failure) {
+  SetBusyCursor(false);
+  ShowMessageDialog(QStringLiteral("提示"), what + TroubleAdvice(TroubleOf(failure)), 1, 1);
 }
 
 }  // namespace
@@ -105,14 +112,15 @@ void SearchWindow::runSearch() {
   SearchResult result;
   try {
     result = SearchBank(dm_.ADOCn1, query, kind_, kListLimit);
-  } catch (const SqlError&) {
-    SetBusyCursor(false);
-    ShowMessageDialog(QStringLiteral("提示"), QStringLiteral("搜索时出现错误，请稍后再试！"), 1, 1);
-    return;
+  } catch (const SearchIndexDamaged& failure) {
+    return ShowSearchFailure(QStringLiteral("搜索索引已损坏，重建未能完成："), failure);
+  } catch (const SqlError& failure) {
+    return ShowSearchFailure(QStringLiteral("搜索未能完成："), failure);
   }
   SetBusyCursor(false);
   listHits(result, SearchTerms(query));
-  status_->setText(statusText(result, query));
+  const QString status = statusText(result, query);
+  status_->setText(result.indexRebuilt ? QStringLiteral("搜索索引已损坏，已重新建立。") + status : status);
 }
 
 QString SearchWindow::statusText(const SearchResult& result, const QString& query) const {

@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 
+#include "store/bank_trouble.h"
 #include "store/sql_database.h"
+#include "toolkit/logging.h"
 #include "toolkit/rtf_codec.h"
 
 namespace {
@@ -281,15 +283,15 @@ void CreateSearchIndex(Database& db) {
   transaction.commit();
 }
 
-void AddSearchIndex(Database& db) {
-  if (!db.tableExists(QStringLiteral("tab_answ")) || db.tableExists(QStringLiteral("tab_findtext"))) return;
-  Transaction transaction(db);
+namespace {
+
+// The index tables, their triggers and their rows, made from the texts (inside the caller's transaction).
+void BuildSearchIndex(Database& db) {
   CreateSearchIndex(db);
   for (const char* statement : kFillStatements) db.exec(QString::fromLatin1(statement));
-  transaction.commit();
 }
 
-SearchResult SearchBank(Database& db, const QString& query, SearchKind kind, int limit) {
+SearchResult FindHits(Database& db, const QString& query, SearchKind kind, int limit) {
   SearchResult result;
   const QString expression = SearchMatchExpression(query);
   if (expression.isEmpty()) {
@@ -320,6 +322,45 @@ SearchResult SearchBank(Database& db, const QString& query, SearchKind kind, int
       }
     }
   }
+}
+
+}  // namespace
+
+void AddSearchIndex(Database& db) {
+  if (!db.tableExists(QStringLiteral("tab_answ")) || db.tableExists(QStringLiteral("tab_findtext"))) return;
+  Transaction transaction(db);
+  BuildSearchIndex(db);
+  transaction.commit();
+}
+
+void RebuildSearchIndex(Database& db) {
+  Transaction transaction(db);
+  for (const TriggerText& trigger : Triggers())
+    db.exec(QStringLiteral("drop trigger if exists %1").arg(QLatin1String(trigger.name)));
+  // Dropping the word table drops its own tables without reading them; the index of
+  // the texts goes with its table.
+  db.exec(QStringLiteral("drop table if exists tab_find"));
+  db.exec(QStringLiteral("drop table if exists tab_findtext"));
+  BuildSearchIndex(db);
+  transaction.commit();
+}
+
+SearchResult SearchBank(Database& db, const QString& query, SearchKind kind, int limit) {
+  try {
+    return FindHits(db, query, kind, limit);
+  } catch (const SqlError& failure) {
+    if (TroubleOf(failure) != BankTrouble::Damaged) throw;
+    qCWarning(lcStore) << "the search index is damaged, building it again:" << failure.message();
+  }
+  try {
+    RebuildSearchIndex(db);
+  } catch (const SqlError& failure) {
+    qCWarning(lcStore) << "the search index could not be built again:" << failure.message();
+    throw SearchIndexDamaged(failure.message(), failure.code());
+  }
+  SearchResult result = FindHits(db, query, kind, limit);
+  result.indexRebuilt = true;
+  return result;
 }
 
 QString HitExcerptHtml(const QString& text, const QStringList& terms, int context) {

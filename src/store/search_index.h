@@ -5,7 +5,8 @@
 #include <QStringList>
 #include <QVector>
 
-class Database;
+#include "store/sql_database.h"
+
 struct sqlite3;
 
 // Full-text search over question texts (stem with its options, analysis, the learner's
@@ -36,6 +37,10 @@ void RegisterSearchFunctions(sqlite3* db);
 void CreateSearchIndex(Database& db);
 // Adds and fills the index in a bank made before it existed (a one-time cost).
 void AddSearchIndex(Database& db);
+// Drops the index tables and their triggers and makes them again from the texts, in
+// one transaction: a damaged index is given up whole, never read. Throws SqlError and
+// leaves the index as it was when that fails.
+void RebuildSearchIndex(Database& db);
 
 struct SearchHit {
   SearchKind kind = SearchKind::Question;
@@ -49,9 +54,19 @@ struct SearchResult {
   QVector<SearchHit> hits;
   bool searchable = true;  // false when the query held no letter, digit or character
   bool truncated = false;  // more hits than the limit
+  bool indexRebuilt = false;  // the index was found damaged and made again before these hits
 };
 
-// Hits of one kind in bank order; voided questions are left out.
+// The index was found damaged and making it again failed too; the engine's code is the
+// rebuild's.
+class SearchIndexDamaged : public SqlError {
+ public:
+  using SqlError::SqlError;
+};
+
+// Hits of one kind in bank order; voided questions are left out. An index the engine
+// finds damaged is rebuilt (RebuildSearchIndex) and searched again; when the rebuild
+// fails, SearchIndexDamaged. Any other refusal is thrown as it came.
 SearchResult SearchBank(Database& db, const QString& query, SearchKind kind, int limit = 200);
 
 // A short piece of a hit's text around its first match, as rich text with every term

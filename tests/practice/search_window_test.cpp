@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include "bank_snapshot.h"
+#include "damaged_search_index.h"
 #include "demo_program.h"
 #include "practice/chapter_browser.h"
 #include "regulations/regulation_browser.h"
@@ -162,4 +164,44 @@ TEST_F(SearchWindowTest, TheRegulationBrowserOpensTheChosenArticle) {
   EXPECT_EQ(dm->m_queryDetail.text(QStringLiteral("ftid")), chosen);
   ASSERT_NE(browser.articleList(), nullptr);
   EXPECT_EQ(browser.articleList()->currentRow() + 1, dm->m_queryDetail.recNo());
+}
+
+TEST_F(SearchWindowTest, ADamagedIndexIsRebuiltForTheSearchOrTheLearnerIsToldWhyNot) {
+  Database& bank = dm->ADOCn1;
+  DamageSearchIndex(bank);
+  ASSERT_EQ(bank.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+  const std::vector<std::string> before = BankSnapshot(bank);
+  SearchWindow window(*dm, SearchKind::Question);
+  window.show();
+  const auto search = [&] {
+    type(&window, "searchText", QStringLiteral("安全生产 责任"));
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("searchButton")), Qt::LeftButton);
+  };
+  QStringList said;
+  ScriptedResponder responder([&](const ModalResponder::Question& q) {
+    said << q.caption + QLatin1Char('|') + q.text;
+    return QVariant(QMessageBox::Ok);
+  });
+  {
+    // Another program writing: the index cannot be made again now.
+    Database other;
+    ASSERT_TRUE(other.open(demo.programDir() + BankRelativePath(), BankKey()));
+    other.exec(QStringLiteral("begin immediate"));
+    bank.setBusyTimeout(50);
+    search();
+    EXPECT_EQ(said, QStringList{QStringLiteral("提示|搜索索引已损坏，重建未能完成：题库正被其他程序使用，请稍后再试！")});
+    EXPECT_EQ(Results(&window)->count(), 0);
+    EXPECT_EQ(BankSnapshot(bank), before);
+    other.exec(QStringLiteral("rollback"));
+  }
+  said.clear();
+  search();
+  EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(Status(&window).startsWith(QStringLiteral("搜索索引已损坏，已重新建立。找到 %1 条试题").arg(window.hitIds().size())))
+      << Status(&window).toStdString();
+  EXPECT_FALSE(window.hitIds().isEmpty());
+  const QStringList hits = window.hitIds();
+  search();
+  EXPECT_TRUE(Status(&window).startsWith(QStringLiteral("找到 "))) << Status(&window).toStdString();
+  EXPECT_EQ(window.hitIds(), hits);
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "bank_snapshot.h"
 #include "bank_source.h"
+#include "damaged_search_index.h"
 #include "fixture_bank.h"
+#include "store/bank_trouble.h"
 #include "store/schema.h"
 #include "toolkit/rtf_codec.h"
 
@@ -162,6 +165,33 @@ TEST_F(SearchBankTest, ARolledBackChangeLeavesTheIndexAsItWas) {
     EXPECT_EQ(refs(QStringLiteral("临时笔记")), QStringList{id});
   }
   EXPECT_TRUE(refs(QStringLiteral("临时笔记")).isEmpty());
+}
+
+TEST_F(SearchBankTest, ADamagedIndexIsMadeAgainFromTheTextsAndSearchedAgain) {
+  const QString noted = QStringLiteral("0102031100000104");
+  db().exec(QStringLiteral("update tab_answ set A14=? where A1=?"), {QStringLiteral("记住：复审每两年一次"), noted});
+  DamageSearchIndex(db());
+  ASSERT_EQ(db().scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+  try {
+    db().select(QStringLiteral("select docid from tab_find where words match ?"), {QStringLiteral("\"拒绝\"")});
+    FAIL() << "the damaged index answered a word query";
+  } catch (const SqlError& failure) {
+    EXPECT_EQ(TroubleOf(failure), BankTrouble::Damaged) << failure.what();
+  }
+  const std::vector<std::string> data = BankDataSnapshot(db());
+
+  const SearchResult found = SearchBank(db(), QStringLiteral("拒绝权"), SearchKind::Question);
+  EXPECT_TRUE(found.indexRebuilt);
+  ASSERT_EQ(found.hits.size(), 1);
+  EXPECT_EQ(found.hits.first().ref, QStringLiteral("0102031100000102"));
+  EXPECT_EQ(BankDataSnapshot(db()), data) << "only the index was made again";
+  // Stems, notes and articles are all there again, and the index keeps current.
+  EXPECT_EQ(refs(QStringLiteral("复审")), QStringList{noted});
+  EXPECT_EQ(refs(QStringLiteral("共产党"), SearchKind::Article), QStringList{QStringLiteral("A00001003")});
+  db().exec(QStringLiteral("update tab_answ set A14=? where A1=?"),
+            {QStringLiteral("新写的笔记"), QStringLiteral("0102031100000101")});
+  EXPECT_EQ(refs(QStringLiteral("新写的笔记")), QStringList{QStringLiteral("0102031100000101")});
+  EXPECT_FALSE(SearchBank(db(), QStringLiteral("拒绝权"), SearchKind::Question).indexRebuilt);
 }
 
 TEST(SearchIndexOfOlderBanks, IsBuiltOnOpeningFromTheTextsAlreadyThere) {
