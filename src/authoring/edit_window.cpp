@@ -10,6 +10,7 @@
 
 #include "authoring/point_picker.h"
 #include "shell/services/app_state.h"
+#include "shell/services/bank_failure.h"
 #include "shell/services/message_dialog.h"
 #include "store/data_module.h"
 #include "toolkit/fonts.h"
@@ -65,10 +66,10 @@ void TfrmTedit::showEvent(QShowEvent* event) {
   loaded_ = true;
   try {
     FormShow();
-  } catch (const std::exception& error) {
+  } catch (const std::exception& failure) {
     // A question that cannot be read completely is not written back.
     findChild<QPushButton*>(QStringLiteral("save"))->setEnabled(false);
-    ShowMessageDialog(QStringLiteral("错误"), QString::fromUtf8(error.what()), 1, 2);
+    ReportBankFailure(QStringLiteral("无法读取本题："), failure);
   }
 }
 
@@ -136,12 +137,15 @@ void TfrmTedit::arrangeEditors() {
 
 void TfrmTedit::save() {
   try {
+    // The texts, the question and its counts: all of the change or none of it.
+    DatasetTransaction write(dm_.ADOCn1, {&dm_.cn1query_nr, &dm_.Cn1Query_tm, &dm_.Cn1Query2});
     writeBack();
-  } catch (const std::exception& error) {
-    // Steps already written stay written; the rest is dropped.
+    write.commit();
+  } catch (const std::exception& failure) {
+    // The editors keep what was typed, to be saved again.
     for (Dataset* record : {&dm_.cn1query_nr, &dm_.Cn1Query_tm, &dm_.Cn1Query2})
-      if (record->active()) record->cancel();
-    ShowMessageDialog(QStringLiteral("错误"), QString::fromUtf8(error.what()), 1, 2);
+      if (record->active() && record->state() != Dataset::State::Browse) record->cancel();
+    ReportBankFailure(QStringLiteral("试题未能保存："), failure);
     return;
   }
   accept();

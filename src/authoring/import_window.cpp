@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "shell/services/app_state.h"
+#include "shell/services/bank_failure.h"
 #include "shell/services/message_dialog.h"
 #include "store/data_module.h"
 #include "toolkit/fonts.h"
@@ -134,10 +135,9 @@ void TFrmImport::load(const QString& path) {
     showPlan();
     Warn(error.message());
     return;
-  } catch (const std::exception&) {
-    SetBusyCursor(false);
+  } catch (const std::exception& failure) {
     showPlan();
-    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("读取题库出现错误，无法检查试题！"), 1, 2);
+    ReportBankFailure(QStringLiteral("无法检查试题："), failure);
     return;
   }
   SetBusyCursor(false);
@@ -170,9 +170,9 @@ void TFrmImport::importReady() {
     SetBusyCursor(false);
     Warn(error.message() + QStringLiteral("\n未导入任何试题。"));
     return;
-  } catch (const std::exception&) {
-    SetBusyCursor(false);
-    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("导入试题出现错误，未导入任何试题！"), 1, 2);
+  } catch (const std::exception& failure) {
+    // One transaction: none of the rows was stored.
+    ReportBankFailure(QStringLiteral("未导入任何试题："), failure);
     return;
   }
   importedCount_ += stored;
@@ -200,8 +200,8 @@ void TFrmImport::saveTemplate() {
   QByteArray bytes;
   try {
     bytes = ImportTemplateCsv(dm_.ADOCn1, AppState::currentPaperNo);
-  } catch (const std::exception&) {
-    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("读取题库出现错误，无法保存模板！"), 1, 2);
+  } catch (const std::exception& failure) {
+    ReportBankFailure(QStringLiteral("无法保存模板："), failure);
     return;
   }
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

@@ -9,6 +9,7 @@
 
 #include "authoring/point_picker.h"
 #include "shell/services/app_state.h"
+#include "shell/services/bank_failure.h"
 #include "shell/settings/config_window.h"
 #include "shell/services/message_dialog.h"
 #include "store/data_module.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr int kDefaultOptionCount = 5;
 const QString kHeading = QStringLiteral("试题录入");
+
+const QString kNotSaved = QStringLiteral("试题未能保存：");
 
 void Inform(QWidget* parent, const QString& text) {
   ModalResponder::messageBox(QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok, parent);
@@ -123,8 +126,8 @@ void TFrmInPut::SaveNewQuestion() {
   std::optional<QString> id;
   try {
     id = NextUserQuestionId(dm_.ADOCn1, question.chapter, question.typeCode, attributes_->optionCount()->value());
-  } catch (const std::exception& error) {
-    ShowMessageDialog(QStringLiteral("错误"), QString::fromUtf8(error.what()), 1, 2);
+  } catch (const std::exception& failure) {
+    ReportBankFailure(kNotSaved, failure);
     return;
   }
   if (!id) {
@@ -132,12 +135,8 @@ void TFrmInPut::SaveNewQuestion() {
                                QMessageBox::Ok, this);
     return;
   }
-  try {
-    InsertNewQuestion(dm_.ADOCn1, *id, question);
-  } catch (const std::exception&) {
-    Inform(this, QStringLiteral("保存试题出现错误！"));
-    return;
-  }
+  // Stored whole or not at all; refused, the form keeps what was typed.
+  if (!GuardBankStep(kNotSaved, [&] { InsertNewQuestion(dm_.ADOCn1, *id, question); })) return;
   Clear();
   ++savedCount_;
   Inform(this, QStringLiteral("试题已保存！"));

@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QStackedWidget>
 
+#include "shell/services/bank_failure.h"
 #include "store/data_module.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
@@ -130,7 +131,8 @@ void TFrmSelectFG::setPage(Page page) { pages_->setCurrentIndex(page); }
 void TFrmSelectFG::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
   if (event->spontaneous()) return;
-  if (pages_->currentIndex() == SelectionPage && !loaded_) LoadPickerRegulations();
+  if (pages_->currentIndex() == SelectionPage && !loaded_)
+    GuardOpeningStep(this, QStringLiteral("无法打开考点选择："), [this] { LoadPickerRegulations(); });
 }
 
 void TFrmSelectFG::paintEvent(QPaintEvent*) {

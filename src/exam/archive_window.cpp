@@ -14,6 +14,7 @@
 #include "exam/paper_catalog.h"
 #include "shell/services/app_lifecycle.h"
 #include "shell/services/app_state.h"
+#include "shell/services/bank_failure.h"
 #include "shell/settings/config_window.h"
 #include "shell/services/message_dialog.h"
 #include "shell/services/progress_window.h"
@@ -205,7 +206,7 @@ void TFrmCheck::paintEvent(QPaintEvent*) {
 
 void TFrmCheck::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) GuardOpeningStep(this, QStringLiteral("无法打开查阅试卷："), [this] { FormShow(); });
 }
 
 void TFrmCheck::FormShow(QVariant sequence) {
@@ -285,10 +286,12 @@ void TFrmCheck::deletePaper() {
                                  QMessageBox::Ok | QMessageBox::Cancel, this) != QMessageBox::Ok)
     return;
   const QString tableName = dm_.Cn1Table_cj.text(QStringLiteral("A1"));
-  DropPaper(dm_, tableName);
-  // Rows of a paper whose table is already gone go too.
-  dm_.ADOCn1.exec(QStringLiteral("delete * from tab_cj where A1=?"), {tableName});
-  dm_.Cn1Table_cj.requery();
+  GuardBankStep(QStringLiteral("试卷未能删除："), [&] {
+    DropPaper(dm_, tableName);
+    // Rows of a paper whose table is already gone go too.
+    dm_.ADOCn1.exec(QStringLiteral("delete * from tab_cj where A1=?"), {tableName});
+  });
+  GuardBankStep(QStringLiteral("无法刷新试卷列表："), [this] { dm_.Cn1Table_cj.requery(); });
 }
 
 void TFrmCheck::openSettings() {

@@ -23,6 +23,7 @@
 #include "regulations/question_points.h"
 #include "shell/services/app_lifecycle.h"
 #include "shell/services/app_state.h"
+#include "shell/services/bank_failure.h"
 #include "shell/settings/config_window.h"
 #include "shell/services/message_dialog.h"
 #include "shell/services/progress_window.h"
@@ -269,7 +270,8 @@ void TFrmExam::showEvent(QShowEvent* event) {
       layOut();
     }
     firstShow_ = false;
-    FormShow();
+    // A paper that could not be shown closes without being submitted.
+    if (!GuardOpeningStep(this, QStringLiteral("无法打开试卷："), [this] { FormShow(); })) leaving_ = true;
   }
 }
 
@@ -440,9 +442,9 @@ bool TFrmExam::RecordExamAnswer(int question, bool keepPicture) {
   bool answered = false;
   try {
     answered = RecordPaperAnswer(dm_, paper, answers_->answerText());
-  } catch (const std::exception&) {
+  } catch (const std::exception& failure) {
     // Nothing of it was written; the answer stays on the page.
-    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("答案未能保存：题库正被其他程序使用，请稍后再试！"), 1, 2);
+    ReportBankFailure(BankLead::kAnswerNotSaved, failure);
     return false;
   }
   if (!keepPicture) setFace(question, answered ? QStringLiteral("over") : QStringLiteral("up"));
@@ -503,13 +505,14 @@ void TFrmExam::timeUp() {
       DropPaper(dm_, tableName_);
       leave();
     }
-  } catch (const std::exception&) {
-    reportGradingError();
+  } catch (const std::exception& failure) {
+    reportGradingError(failure);
   }
 }
 
 void TFrmExam::SubmitPaper() {
   if (reviewing()) {
+    // Dropping reports nothing: a paper it could not drop is tidied at the next start.
     if (belowPassMark_) DropPaper(dm_, tableName_);
     return leave();
   }
@@ -519,8 +522,8 @@ void TFrmExam::SubmitPaper() {
   try {
     if (!RecordExamAnswer(current_, true)) return startClock();
     unanswered = unansweredCount();
-  } catch (const std::exception&) {
-    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("发生错误！"), 1, 2);
+  } catch (const std::exception& failure) {
+    ReportBankFailure(QStringLiteral("无法交卷："), failure);
     return startClock();
   }
   const int threshold = paperNo_ == 4 ? 10 : 37;
@@ -534,13 +537,16 @@ void TFrmExam::SubmitPaper() {
     case 1:
       try {
         GradePaper(elapsed);
-      } catch (const std::exception&) {
-        reportGradingError();
+      } catch (const std::exception& failure) {
+        reportGradingError(failure);
+        if (!reviewing()) startClock();  // the paper goes on being answered
       }
       return;
     case 2:
       DropPaper(dm_, tableName_);
-      if (unanswered < kStudyTimeLoggedBelow) dm_.RecordStudyTime(FormatElapsed(elapsed));
+      // The time is no work of the learner's that staying could keep: the screen closes.
+      if (unanswered < kStudyTimeLoggedBelow)
+        GuardBankStep(BankLead::kStudyTimeNotSaved, [&] { dm_.RecordStudyTime(FormatElapsed(elapsed)); });
       return leave();
     default:
       startClock();
@@ -549,9 +555,11 @@ void TFrmExam::SubmitPaper() {
 
 void TFrmExam::GradePaper(qint64 elapsed) {
   ShowProgress(QStringLiteral("正在判卷..."));
+  const QString timeUsed = FormatElapsed(elapsed);
+  // Graded whole or not at all; not graded, the paper is still being answered.
+  score_ = GradeAndRecord(dm_, tableName_, paperNo_, timeUsed);
   mode_ = QStringLiteral("old");
-  timeUsed_ = FormatElapsed(elapsed);
-  score_ = GradeAndRecord(dm_, tableName_, paperNo_, timeUsed_);
+  timeUsed_ = timeUsed;
   dm_.Cn1Table_plan.open();
   dm_.Cn1Table_plan.first();
   belowPassMark_ = dm_.Cn1Table_plan.integer(QStringLiteral("LeastMark")) > score_;
@@ -561,10 +569,10 @@ void TFrmExam::GradePaper(qint64 elapsed) {
   FormShow();
 }
 
-// Grading (or dropping) failed while the progress window may still be up.
-void TFrmExam::reportGradingError() {
-  HideProgress();
-  ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("发生错误！"), 1, 2);
+// Grading failed while the progress window may still be up: nothing of it was
+// written, and 交卷 grades the paper again.
+void TFrmExam::reportGradingError(const std::exception& failure) {
+  ReportBankFailure(QStringLiteral("试卷未能评分："), failure);
 }
 
 void TFrmExam::togglePause() {
@@ -611,11 +619,17 @@ void TFrmExam::toggleVoid() {
   bank.open();
   QPushButton* toggle = Button(this, "void");
   const bool voiding = toggle->text() == QStringLiteral("本题作废");
-  paper.setField(QStringLiteral("F1"), voiding ? 1 : 0);
-  paper.setField(QStringLiteral("E2"), voiding ? QStringLiteral("zero") : QString());
-  paper.post();
-  if (!bank.isEmpty()) voiding ? VoidQuestion(dm_, bank) : RestoreQuestion(dm_, bank);
+  // The paper row and the bank's question change together or not at all.
+  const bool done = GuardBankStep(voiding ? QStringLiteral("本题未能作废：") : QStringLiteral("本题未能取消作废："), [&] {
+    DatasetTransaction write(dm_.ADOCn1, {&paper, &bank});
+    paper.setField(QStringLiteral("F1"), voiding ? 1 : 0);
+    paper.setField(QStringLiteral("E2"), voiding ? QStringLiteral("zero") : QString());
+    paper.post();
+    if (!bank.isEmpty()) voiding ? VoidQuestion(dm_, bank) : RestoreQuestion(dm_, bank);
+    write.commit();
+  });
   bank.close();
+  if (!done) return;
   statusLine_->setText(voiding ? QStringLiteral("本题已被您作废！") : QStringLiteral("本题曾被作废，现已被您取消！"));
   toggle->setText(voiding ? QStringLiteral("取消作废") : QStringLiteral("本题作废"));
 }

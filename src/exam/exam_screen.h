@@ -3,6 +3,7 @@
 #include "toolkit/screen_dialog.h"
 #include <QPixmap>
 #include <QVector>
+#include <exception>
 
 #include "exam/paper_assembly.h"
 #include "toolkit/screen_style.h"
@@ -80,7 +81,7 @@ class TFrmExam : public ScreenDialog {
   void stopClock();
   void timeUp();
   void GradePaper(qint64 elapsed);
-  void reportGradingError();
+  void reportGradingError(const std::exception& failure);
   void togglePause();
   void toggleAnswerPanel();
   void toggleVoid();

@@ -10,6 +10,7 @@
 
 #include "exam/paper_assembly.h"
 #include "shell/services/app_state.h"
+#include "shell/services/bank_failure.h"
 #include "store/data_module.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
@@ -101,7 +102,7 @@ void TFrmEset::paintEvent(QPaintEvent*) {
 void TFrmEset::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
   if (event->spontaneous()) return;
-  FormShow();
+  opened_ = GuardOpeningStep(this, QStringLiteral("无法打开考试设置："), [this] { FormShow(); });
   // The hourglass of the opening ends once the window is up.
   SetBusyCursor(false);
 }
@@ -136,14 +137,23 @@ void TFrmEset::passMarkChanged() {
   passMark_->setFocus();
 }
 
-void TFrmEset::store() {
-  const int mark = WholeNumber(passMark_);
-  const int minutes = WholeNumber(minutes_);
+void TFrmEset::store(int mark, int minutes) {
   Dataset& plan = dm_.Cn1Table_plan;
+  plan.open();
   plan.first();
-  plan.setField(QStringLiteral("LeastMark"), mark);
-  plan.setField(QStringLiteral("ExamTime"), minutes * 60);
-  plan.post();
+  // Without a plan row there is nothing to store into; as stored, nothing to write.
+  if (plan.recNo() == 0) return;
+  if (plan.integer(QStringLiteral("LeastMark")) == mark && plan.integer(QStringLiteral("ExamTime")) == minutes * 60 &&
+      !plan.field(QStringLiteral("LeastMark")).isNull())
+    return;
+  try {
+    plan.setField(QStringLiteral("LeastMark"), mark);
+    plan.setField(QStringLiteral("ExamTime"), minutes * 60);
+    plan.post();
+  } catch (...) {
+    plan.cancel();
+    throw;
+  }
 }
 
 // A duration of no minutes would end every exam at its first tick.
@@ -159,18 +169,26 @@ bool TFrmEset::durationAccepted() {
   return false;
 }
 
-bool TFrmEset::mayClose() { return durationAccepted(); }
-
-// However the window goes, what the boxes say is stored ("保存后退出本界面").
-void TFrmEset::closingStep() {
+// However the window goes, what the boxes say is stored first ("保存后退出本界面"); a
+// bank that refuses it keeps the window open with the boxes as they are, and closing
+// again tries again.
+bool TFrmEset::mayClose() {
+  if (!opened_) return true;  // the boxes never showed the plan: nothing to store
+  if (!durationAccepted()) return false;
+  int mark = 0;
+  int minutes = 0;
   try {
-    store();
-  } catch (const std::exception&) {
+    mark = WholeNumber(passMark_);
+    minutes = WholeNumber(minutes_);
+  } catch (const std::invalid_argument&) {
+    // An empty box is no setting: nothing is stored, and the window goes.
     ModalResponder::messageBox(QMessageBox::Critical, QStringLiteral("警告"), QStringLiteral("保存设置失败！"),
                                QMessageBox::Ok, this);
+    return true;
   }
-  // An edit not posted is dropped with the plan.
-  dm_.Cn1Table_plan.close();
+  return GuardBankStep(BankLead::kSettingsNotSaved, [&] { store(mark, minutes); });
 }
+
+void TFrmEset::closingStep() { dm_.Cn1Table_plan.close(); }
 
 

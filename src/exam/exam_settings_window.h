@@ -33,12 +33,13 @@ class TFrmEset : public ScreenDialog {
   void restoreDefaults();
   void passMarkChanged();
   bool durationAccepted();
-  void store();
+  void store(int mark, int minutes);
   QCheckBox* addCheck(const QString& caption, const QString& name, const QRect& at);
   QLineEdit* addNumberBox(const QString& caption, const QString& name, const QString& tip, const QRect& at);
   QPushButton* addButton(const QString& caption, const QString& name, const QString& tip, const QRect& at);
 
   TDM1& dm_;
+  bool opened_ = false;  // the opening step read the plan into the boxes
   QPixmap background_;
   QCheckBox* keepCheck_;
   QLineEdit* passMark_;

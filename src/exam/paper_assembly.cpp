@@ -6,10 +6,28 @@
 
 #include "exam/paper_catalog.h"
 #include "shell/services/app_state.h"
+#include "store/bank_trouble.h"
 #include "store/codes.h"
 #include "store/data_module.h"
 #include "store/schema.h"
 #include "toolkit/logging.h"
+
+namespace {
+
+// A bank that is busy, full or read-only is no fault of the paper: the step fails
+// with the engine's refusal, which the screens report with what to do about it.
+void RethrowPassingTrouble(const SqlError& failure) {
+  switch (TroubleOf(failure)) {
+    case BankTrouble::Busy:
+    case BankTrouble::DiskFull:
+    case BankTrouble::ReadOnly:
+      throw failure;
+    default:
+      break;
+  }
+}
+
+}  // namespace
 
 namespace {
 
@@ -89,7 +107,8 @@ void CreatePaperTable(TDM1& dm, const PaperNumbering& numbering) {
       RefreshArchive(dm);
     }
     dm.ADOCn1.exec(PaperTableStatement(numbering.tableName));
-  } catch (const SqlError&) {
+  } catch (const SqlError& failure) {
+    RethrowPassingTrouble(failure);
     throw PaperError(QStringLiteral("建立数据表时发生错误！"));
   }
 }
@@ -227,7 +246,8 @@ void DrawPaper(TDM1& dm, int paperNo, const QString& tableName) {
       if (types->integer(QStringLiteral("B2")) > 0)
         DrawType(dm, paperNo, tableName, int(types->integer(QStringLiteral("A1"))));
     transaction.commit();
-  } catch (const SqlError&) {
+  } catch (const SqlError& failure) {
+    RethrowPassingTrouble(failure);
     throw PaperError(QStringLiteral("提取数据时发生错误！"));
   }
 }
@@ -238,7 +258,8 @@ void OpenPaperTable(TDM1& dm, const QString& tableName, bool newPaper) {
     if (newPaper) dm.ADOCn1.exec(QStringLiteral("Update ") + tableName + QStringLiteral(" set E2_1= ''"));
     dm.Cn1Query_exam.setSql(QStringLiteral("select * from ") + tableName + QStringLiteral(" order by A13,A1"));
     dm.Cn1Query_exam.open();
-  } catch (const SqlError&) {
+  } catch (const SqlError& failure) {
+    RethrowPassingTrouble(failure);
     throw PaperError(QStringLiteral("无法打开试卷！"));
   }
   if (dm.Cn1Query_exam.isEmpty()) throw PaperError(QStringLiteral("无法打开试卷！"));

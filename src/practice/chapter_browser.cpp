@@ -21,6 +21,7 @@
 #include "authoring/input_window.h"
 #include "practice/practice_screen.h"
 #include "shell/services/app_state.h"
+#include "shell/services/bank_failure.h"
 #include "shell/settings/config_window.h"
 #include "shell/services/message_dialog.h"
 #include "store/codes.h"
@@ -113,36 +114,42 @@ class HintOverride {
   QString kept_;
 };
 
-// The practice screen on a statement's set. `opened` turns true once the screen is up,
-// also when it then ends in an exception; it stays false when the set is empty.
-void ShowPracticeSet(TDM1& dm, QWidget* parent, const QString& statement, const QString& hint, bool& opened) {
+enum class PracticeRun { Empty, Practised, NotStarted };
+
+// The practice screen on a statement's set. A run the bank refuses to start (the
+// clearing of the last run's answers) says so and shows nothing; the bank keeps what
+// it held. Nothing the bank throws leaves here.
+PracticeRun ShowPracticeSet(TDM1& dm, QWidget* parent, const QString& statement, const QString& hint) {
   AppState::practiceSql = statement;
   const HintOverride hintBoard(hint);
   SetBusyCursor(true);
+  bool opened = false;
   try {
     TFrmLxxt practice(dm, parent);
     practice.setWindowTitle(QString());
-    if (practice.OpenPracticeSet()) {
-      // The practice screen covers the browser; hiding a modal window would end it.
-      opened = true;
+    if (!practice.OpenPracticeSet()) {
       SetBusyCursor(false);
-      ModalResponder::exec(&practice, {QStringLiteral("screen"), QStringLiteral("练习"), AppState::practiceSql, {}});
-    } else {
-      SetBusyCursor(false);
+      return PracticeRun::Empty;
     }
-  } catch (...) {
+    // The practice screen covers the browser; hiding a modal window would end it.
+    opened = true;
     SetBusyCursor(false);
-    throw;
+    ModalResponder::exec(&practice, {QStringLiteral("screen"), QStringLiteral("练习"), AppState::practiceSql, {}});
+  } catch (const std::exception& failure) {
+    ReportBankFailure(opened ? BankLead::kStepNotDone : BankLead::kPracticeNotStarted, failure);
   }
+  return opened ? PracticeRun::Practised : PracticeRun::NotStarted;
 }
 
-// The practice screen on a mode's set, or the message that the set is empty.
-void PracticeOn(TDM1& dm, QWidget* parent, TFrmkmmc::Mode mode, const QString& code, bool& opened) {
+// The practice screen on a mode's set, or the message that the set is empty. True
+// when the screen was up (the counters moved).
+bool PracticeOn(TDM1& dm, QWidget* parent, TFrmkmmc::Mode mode, const QString& code) {
   const QString hint = mode == TFrmkmmc::DueReview ? QString::fromUtf8(kDueReviewHint) : QString();
-  ShowPracticeSet(dm, parent, TFrmkmmc::SelectionStatement(mode, code), hint, opened);
-  if (opened) return;
+  const PracticeRun run = ShowPracticeSet(dm, parent, TFrmkmmc::SelectionStatement(mode, code), hint);
+  if (run != PracticeRun::Empty) return run == PracticeRun::Practised;
   const EmptySet empty = EmptySetMessage(mode);
   ShowMessageDialog(QStringLiteral("提示"), QString::fromUtf8(empty.text), 1, empty.icon);
+  return false;
 }
 
 }  // namespace
@@ -264,8 +271,11 @@ void TFrmkmmc::paintEvent(QPaintEvent*) {
 
 void TFrmkmmc::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) GuardOpeningStep(this, QStringLiteral("无法打开章节练习："), [this] { FormShow(); });
 }
+
+// The list and the counters read again after a step elsewhere moved them.
+void TFrmkmmc::refresh() { GuardBankStep(QStringLiteral("无法刷新章节列表："), [this] { FormShow(); }); }
 
 void TFrmkmmc::FormShow() {
   SetBusyCursor(true);
@@ -301,9 +311,7 @@ void TFrmkmmc::showTotals() {
 }
 
 bool TFrmkmmc::PracticeOnStatement(TDM1& dm, QWidget* parent, const QString& statement, const QString& hint) {
-  bool opened = false;
-  ShowPracticeSet(dm, parent, statement, hint, opened);
-  return opened;
+  return ShowPracticeSet(dm, parent, statement, hint) == PracticeRun::Practised;
 }
 
 QString TFrmkmmc::QuestionListStatement(const QStringList& ids, const QString& first) {
@@ -350,20 +358,10 @@ void TFrmkmmc::startPractice(Mode mode) {
       return;
     }
   }
-  bool practised = false;
-  try {
-    PracticeOn(dm_, this, mode, code, practised);
-  } catch (...) {
-    if (practised) FormShow();
-    throw;
-  }
-  if (practised) FormShow();
+  if (PracticeOn(dm_, this, mode, code)) refresh();
 }
 
-void TFrmkmmc::PracticeDueReview(TDM1& dm, QWidget* parent) {
-  bool opened = false;
-  PracticeOn(dm, parent, DueReview, {}, opened);
-}
+void TFrmkmmc::PracticeDueReview(TDM1& dm, QWidget* parent) { PracticeOn(dm, parent, DueReview, {}); }
 
 void TFrmkmmc::epEfButton6Click() {
   Dataset& chapters = dm_.Cn1Table_kmmc;
@@ -422,14 +420,16 @@ void TFrmkmmc::searchQuestions() {
   if (!searchBox_->text().trimmed().isEmpty()) window.search(searchBox_->text());
   ModalResponder::exec(&window, {QStringLiteral("screen"), window.windowTitle(), searchBox_->text(), {}});
   // Practice from the hits moved the counters.
-  FormShow();
+  refresh();
 }
 
 void TFrmkmmc::showAdded(const QString& chapterCode, int added) {
-  Dataset& chapters = dm_.Cn1Table_kmmc;
-  chapters.requery();
-  chapters.locate(QStringLiteral("C1"), chapterCode);
-  showCount(0, counters_[0]->intValue() + added);
+  GuardBankStep(QStringLiteral("无法刷新章节列表："), [&] {
+    Dataset& chapters = dm_.Cn1Table_kmmc;
+    chapters.requery();
+    chapters.locate(QStringLiteral("C1"), chapterCode);
+    showCount(0, counters_[0]->intValue() + added);
+  });
 }
 
 // The file names the chapters, so any row of the grid will do.

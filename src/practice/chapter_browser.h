@@ -38,7 +38,8 @@ class TFrmkmmc : public ScreenDialog {
   // message that none are due.
   static void PracticeDueReview(TDM1& dm, QWidget* parent);
   // The practice screen on the set a statement selects; false, with nothing shown,
-  // when the set is empty. A hint replaces the chapter's on the hint board meanwhile.
+  // when the set is empty or the bank refused to start the run (the learner was told).
+  // A hint replaces the chapter's on the hint board meanwhile.
   static bool PracticeOnStatement(TDM1& dm, QWidget* parent, const QString& statement, const QString& hint = {});
   // The questions of a list of ids, `first` ahead of the others.
   static QString QuestionListStatement(const QStringList& ids, const QString& first);
@@ -50,6 +51,8 @@ class TFrmkmmc : public ScreenDialog {
 
  private:
   void FormShow();
+  // FormShow after a step elsewhere; a bank that cannot be read says so.
+  void refresh();
   void applyLayout();
   void showTotals();
   void showCount(int counter, int value);

@@ -130,6 +130,8 @@ JudgeResult RecordPracticeAnswer(TDM1& dm, Dataset& set, int position, const QSt
   if (position <= 0) return JudgeResult::NoQuestion;
   set.setRecNo(position);
   if (answer.isEmpty()) {
+    // Nothing on the page and nothing pending: nothing to write.
+    if (set.text(QStringLiteral("e2_1")).isEmpty()) return JudgeResult::NoAnswer;
     set.setField(QStringLiteral("e2_1"), QString());
     set.post();
     return JudgeResult::NoAnswer;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "shell/services/app_state.h"
+#include "shell/services/bank_failure.h"
 #include "store/dataset.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
@@ -29,21 +30,34 @@ void TFrmBj::BindNote(Dataset& dataset, const QString& field) {
   dataset_ = &dataset;
   field_ = field;
   dataset.edit();
-  text_->setPlainText(dataset.text(field));
+  stored_ = dataset.text(field);
+  text_->setPlainText(stored_);
+  AppState::noteFilled = stored_.trimmed().isEmpty() ? 0 : 1;
 }
 
-// A note emptied by the learner is deleted; one left empty writes nothing.
+TFrmBj::~TFrmBj() {
+  if (dataset_ && !saved_ && dataset_->state() == Dataset::State::Edit) dataset_->cancel();
+}
+
+// A note emptied by the learner is deleted; one left empty or as it was writes nothing.
 void TFrmBj::saveNote() {
   if (!dataset_) return;
   const QString note = text_->toPlainText();
   const bool empty = note.trimmed().isEmpty();
+  if ((empty && stored_.trimmed().isEmpty()) || note == stored_) {
+    dataset_->cancel();
+  } else {
+    dataset_->setField(field_, empty ? QString() : note);
+    dataset_->post();
+  }
   AppState::noteFilled = empty ? 0 : 1;
-  if (empty && dataset_->text(field_).trimmed().isEmpty()) return dataset_->cancel();
-  dataset_->setField(field_, empty ? QString() : note);
-  dataset_->post();
+  saved_ = true;
 }
 
-void TFrmBj::closingStep() { saveNote(); }
+bool TFrmBj::mayClose() {
+  if (saved_) return true;
+  return GuardBankStep(BankLead::kNoteNotSaved, [this] { saveNote(); });
+}
 
 bool EditNote(Dataset& dataset, const QString& field, QWidget* parent) {
   TFrmBj editor(parent);

@@ -11,11 +11,15 @@ class TFrmBj : public ScreenDialog {
 
  public:
   explicit TFrmBj(QWidget* parent = nullptr);
+  // An editor that goes without its note saved leaves the record as it was.
+  ~TFrmBj() override;
   // Puts the data set's current record in edit state and edits the field.
   void BindNote(Dataset& dataset, const QString& field);
 
  protected:
-  void closingStep() override;
+  // The note is stored before the editor may go; a bank that refuses it keeps the
+  // editor open with the note on it (closing again tries again).
+  bool mayClose() override;
 
  private:
   void saveNote();
@@ -23,6 +27,8 @@ class TFrmBj : public ScreenDialog {
   QPlainTextEdit* text_;
   Dataset* dataset_ = nullptr;
   QString field_;
+  QString stored_;  // the note as the bank holds it
+  bool saved_ = false;
 };
 
 // Opens the notes editor on a field and reports whether the note is filled (noteFilled).

@@ -25,6 +25,7 @@
 #include "regulations/question_points.h"
 #include "shell/services/app_lifecycle.h"
 #include "shell/services/app_state.h"
+#include "shell/services/bank_failure.h"
 #include "shell/settings/config_window.h"
 #include "shell/services/message_dialog.h"
 #include "store/codes.h"
@@ -43,7 +44,6 @@ constexpr int kDefaultStepMs = 600;
 // The arrangement below is drawn for this size; every window scales it to its own.
 const QSize kDesignSize(923, 585);
 constexpr int kTimerSteps = 100;
-const QString kAnswerNotSaved = QStringLiteral("答案未能保存：题库正被其他程序使用，请稍后再试！");
 
 // A small animated emblem beside the clock: a ring that turns while the clock runs.
 class Emblem : public QWidget {
@@ -304,7 +304,7 @@ void PracticeEngine::setHint(const QString& text) { hintBoard_->setWholeText(tex
 void PracticeEngine::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
   if (event->spontaneous() || shownAt_ != 0) return;
-  FormShow();
+  GuardOpeningStep(this, BankLead::kPracticeNotStarted, [this] { FormShow(); });
 }
 
 void PracticeEngine::FormShow() {
@@ -484,9 +484,14 @@ void PracticeEngine::Timer1Timer() {
   answerTimer_->stop();
   ShowMessageDialog(QStringLiteral("提示"), QStringLiteral("到时间了"), 1, 1);
   if (current_ <= 0) return;
-  questions().setRecNo(current_);
-  questions().setField(QStringLiteral("csbs"), QStringLiteral("Y"));
-  questions().post();
+  Dataset& set = questions();
+  set.setRecNo(current_);
+  const bool marked = GuardBankStep(QStringLiteral("超时标记未能保存："), [&set] {
+    set.setField(QStringLiteral("csbs"), QStringLiteral("Y"));
+    set.post();
+  });
+  // Not written, the mark is not kept on the page either: nothing posts it later.
+  if (!marked) set.cancel();
 }
 
 QString PracticeEngine::clockText() const { return clock_->text(); }
@@ -506,9 +511,9 @@ bool PracticeEngine::JudgeAnswer(int position, JudgeMode mode) {
   JudgeResult result;
   try {
     result = RecordPracticeAnswer(dm_, questions(), position, answers_->answerText());
-  } catch (const std::exception&) {
+  } catch (const std::exception& failure) {
     // Nothing of the answer was written; it stays on the page to be given again.
-    ShowMessageDialog(QStringLiteral("错误"), kAnswerNotSaved, 1, 2);
+    ReportBankFailure(BankLead::kAnswerNotSaved, failure);
     return false;
   }
   const int buttonIndex = board_.buttonOfPosition(position);
@@ -562,11 +567,11 @@ void PracticeEngine::toggleVoid() {
   set.setRecNo(current_);
   QPushButton* toggle = button(QStringLiteral("void"));
   if (toggle->text() == traits_.voidCaption) {
-    VoidQuestion(dm_, set);
+    if (!GuardBankStep(QStringLiteral("本题未能作废："), [&] { VoidQuestion(dm_, set); })) return;
     statusLabel_->setText(QStringLiteral("本题已被您作废！"));
     toggle->setText(QStringLiteral("取消作废"));
   } else {
-    RestoreQuestion(dm_, set);
+    if (!GuardBankStep(QStringLiteral("本题未能取消作废："), [&] { RestoreQuestion(dm_, set); })) return;
     statusLabel_->setText(QStringLiteral("本题曾被作废，现已被您取消！"));
     toggle->setText(traits_.voidCaption);
   }
@@ -613,11 +618,11 @@ void PracticeEngine::FormCloseQuery() {
   const BusyCursor busy;
   clockTimer_->stop();
   answerTimer_->stop();
-  KZTimeCounter1Timer();
-  try {
-    dm_.RecordStudyTime(clock_->text());
-  } catch (const std::exception&) {
-    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("本次学习时间未能记入学习日志！"), 1, 2);
+  // The time is no work of the learner's that staying could keep: the screen closes.
+  // A screen that could not open (its clock never started) has no time to record.
+  if (shownAt_ != 0) {
+    KZTimeCounter1Timer();
+    GuardBankStep(BankLead::kStudyTimeNotSaved, [this] { dm_.RecordStudyTime(clock_->text()); });
   }
   for (Dataset* handle : {&dm_.Cn1Query1, &dm_.Cn1Query2, &dm_.Cn1Query_tm, &dm_.Cn1Table_cj, &dm_.Cn1Table_tx})
     handle->close();

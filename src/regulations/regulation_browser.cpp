@@ -15,6 +15,7 @@
 #include "practice/search_window.h"
 #include "regulations/regulation_rules.h"
 #include "shell/services/app_state.h"
+#include "shell/services/bank_failure.h"
 #include "shell/services/message_dialog.h"
 #include "store/data_module.h"
 #include "toolkit/screen_style.h"
@@ -352,11 +353,13 @@ void TfrmLawsFaGui::m_btnQuestionClick() {
   const QString title = ArticleTitleOfLine(panel_->list->currentItem()->text());
   AppState::practiceSql = ArticlePracticeStatement(articles.text(QStringLiteral("ftid")));
   SetBusyCursor(true);
+  bool opened = false;
   try {
     TFrmRuleLxxt practice(dm_, this);
     practice.setWindowTitle(QString());
     if (practice.OpenPracticeSet()) {
       // The practice screen covers the browser: hiding a modal window would end it.
+      opened = true;
       SetBusyCursor(false);
       practice.setHint(title);
       ModalResponder::exec(&practice, {QStringLiteral("screen"), QStringLiteral("考点练习"), AppState::practiceSql, {}});
@@ -364,11 +367,11 @@ void TfrmLawsFaGui::m_btnQuestionClick() {
       SetBusyCursor(false);
       ShowMessageDialog(QStringLiteral("提示"), QStringLiteral("恭喜你，习题已做完！"), 1, 0);
     }
-  } catch (...) {
-    refreshAfterPractice();
-    throw;
+  } catch (const std::exception& failure) {
+    // Refused at its start, the run wrote nothing and the browser stays as it was.
+    ReportBankFailure(opened ? BankLead::kStepNotDone : BankLead::kPracticeNotStarted, failure);
   }
-  refreshAfterPractice();
+  GuardBankStep(QStringLiteral("无法刷新法规条文："), [this] { refreshAfterPractice(); });
 }
 
 // The practice recorded answers into the article counters: read them again.

@@ -8,6 +8,7 @@
 #include "shell/bank_lock.h"
 #include "shell/services/app_lifecycle.h"
 #include "shell/services/command_line.h"
+#include "shell/services/guarded_application.h"
 #include "shell/services/program_layout.h"
 #include "shell/services/localization.h"
 #include "shell/menu_movie.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
   const CommandLine command = ParseCommandLine(ArgumentsOf(argc, argv));
   if (const std::optional<int> answered = AnswerOnTheTerminal(command)) return *answered;
   PreferChineseDates();
-  QApplication app(argc, argv);
+  GuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvane"));
   QApplication::setApplicationDisplayName(QStringLiteral("Quorvane"));
   // Lets the desktop match the windows to the installed entry and its icon.

@@ -22,6 +22,7 @@
 #include "shell/settings/answer_steps.h"
 #include "shell/services/app_lifecycle.h"
 #include "shell/services/app_state.h"
+#include "shell/services/bank_failure.h"
 #include "shell/settings/background_music.h"
 #include "shell/settings/config_window.h"
 #include "shell/daily_plan_check.h"
@@ -166,11 +167,14 @@ void OpenScreen(Hourglass hourglass, const std::function<Screen*()>& create) {
 void TFrmStart::mnks(int paperNo) {
   ShowProgress(QStringLiteral("正在初始化数据..."));
   AppState::currentPaperNo = paperNo;
+  QString unopened;  // a paper drawn but not yet on the screen
   try {
     TFrmExam exam(dm_, this);
     const PaperNumbering paper = StartNewPaper(dm_, paperNo, AppClock::today(), ShowProgress);
+    unopened = paper.tableName;
     exam.PreparePaper(paper.tableName, paper.paperName, paperNo, QStringLiteral("new"), 0, QStringLiteral("0:00:00"));
     if (exam.OpenPaper()) {
+      unopened.clear();
       HideProgress();
       ModalResponder::exec(&exam, {QStringLiteral("screen"), exam.windowTitle(), paper.tableName, {}});
     }
@@ -178,6 +182,11 @@ void TFrmStart::mnks(int paperNo) {
     HideProgress();
     ShowMessageDialog(QStringLiteral("错误"), error.message(), 1, 2);
     EndProgramNow();
+  } catch (const std::exception& failure) {
+    // The bank refused a step: a paper drawn for nothing goes again (or at the next
+    // start), and the menu stays.
+    if (!unopened.isEmpty()) DropPaper(dm_, unopened);
+    ReportBankFailure(QStringLiteral("无法开始模拟考试："), failure);
   }
   HideProgress();
 }
@@ -246,6 +255,26 @@ void TFrmStart::registerCommands() {
   commands_.insert(QStringLiteral("quit"), [this] { quitWithPlanCheck(); });
 }
 
+// What did not happen when a menu command's step on the bank failed.
+QString CommandFailureLead(const QString& word) {
+  static const QHash<QString, QString> leads = {
+      {QStringLiteral("ksdg"), QStringLiteral("无法打开法规考点：")},
+      {QStringLiteral("zsd"), QStringLiteral("无法打开法规考点：")},
+      {QStringLiteral("szjh"), QStringLiteral("无法打开学习计划：")},
+      {QStringLiteral("rz"), QStringLiteral("无法打开学习日志：")},
+      {QStringLiteral("tj"), QStringLiteral("无法打开统计图表：")},
+      {QStringLiteral("sj"), QStringLiteral("无法打开试题升级：")},
+      {QStringLiteral("cj"), QStringLiteral("无法打开查阅试卷：")},
+      {QStringLiteral("szks"), QStringLiteral("无法打开考试设置：")},
+      {QStringLiteral("review"), BankLead::kPracticeNotStarted},
+      {QStringLiteral("sztime"), QStringLiteral("无法打开答题时间设置：")},
+      {QStringLiteral("backup"), QStringLiteral("无法完成数据备份：")},
+  };
+  if (word.startsWith(QLatin1String("mnks"))) return QStringLiteral("无法开始模拟考试：");
+  if (word.startsWith(QLatin1String("lx"))) return QStringLiteral("无法打开章节练习：");
+  return leads.value(word, BankLead::kStepNotDone);
+}
+
 void TFrmStart::ShockwaveFlash1FSCommand(const QString& word, const QString& argument) {
   Q_UNUSED(argument);
   if (StopRequested()) return;
@@ -253,9 +282,9 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString& word, const QString& arg
   if (command == commands_.constEnd()) return;
   try {
     command.value()();
-  } catch (const std::exception& error) {
-    SetBusyCursor(false);
-    ShowMessageDialog(QStringLiteral("错误"), QString::fromUtf8(error.what()), 1, 2);
+  } catch (const std::exception& failure) {
+    // A screen that could not be made is not shown; the menu stays.
+    ReportBankFailure(CommandFailureLead(word), failure);
   }
   // The screen has closed: what was done there counts toward today's target.
   showTodaysTarget();

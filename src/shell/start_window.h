@@ -49,5 +49,8 @@ class TFrmStart : public QWidget {
 
 // True when the screen shows 96 logical pixels per inch.
 bool IsNormalFontSize(int logicalDpiX);
+// What the message says did not happen when a menu command failed on the bank
+// ("无法打开学习计划：" …).
+QString CommandFailureLead(const QString& word);
 // "800" for a screen 800 wide or 600 high, else "1024".
 QString ScreenModeFor(const QSize& screen);

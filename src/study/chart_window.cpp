@@ -13,6 +13,7 @@
 #include <QShowEvent>
 
 #include "shell/services/app_state.h"
+#include "shell/services/bank_failure.h"
 #include "shell/settings/config_window.h"
 #include "shell/services/message_dialog.h"
 #include "exam/paper_assembly.h"
@@ -133,7 +134,7 @@ void Tfrmchart::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 
 void Tfrmchart::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) GuardOpeningStep(this, QStringLiteral("无法打开统计图表："), [this] { FormShow(); });
 }
 
 void Tfrmchart::FormShow() {

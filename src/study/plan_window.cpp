@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "shell/services/bank_failure.h"
 #include "shell/services/message_dialog.h"
 #include "store/codes.h"
 #include "store/data_module.h"
@@ -152,7 +153,7 @@ void TFrmplan::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 void TFrmplan::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
   if (event->spontaneous()) return;
-  FormShow();
+  GuardOpeningStep(this, QStringLiteral("无法打开学习计划："), [this] { FormShow(); });
   // The hourglass of the opening ends once the window is up.
   SetBusyCursor(false);
 }
@@ -265,9 +266,10 @@ bool TFrmplan::savePlan() {
     // A stored kind the window does not offer stays as it is until one is chosen.
     if (kindButtons_->checkedId() >= 0) plan.setField(QStringLiteral("PlanMark"), kindButtons_->checkedId());
     plan.post();
-  } catch (const std::exception&) {
+  } catch (const std::exception& failure) {
     if (plan.active()) plan.cancel();
-    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("保存学习计划失败！"), 1, 2);
+    // The boxes keep what was typed, to be stored again.
+    ReportBankFailure(QStringLiteral("学习计划未能保存："), failure);
     return false;
   }
   examDate_->setText(FormatPlanDate(*date));

@@ -191,10 +191,32 @@ TEST_F(ImportWindowTest, AFailedImportKeepsNothingAndSaysSo) {
   window.show();
   click(&window, "chooseFile");
   click(&window, "startImport");
-  EXPECT_EQ(dialogTexts(responder.asked()), QStringList{QStringLiteral("导入试题出现错误，未导入任何试题！")});
+  EXPECT_EQ(dialogTexts(responder.asked()), QStringList{QStringLiteral("未导入任何试题：题库暂时无法使用，请稍后再试！")});
   EXPECT_EQ(CounterDump(db()), before);
   EXPECT_EQ(window.importedCount(), 0);
   EXPECT_TRUE(button(&window, "startImport")->isEnabled());  // the learner may try again
+}
+
+TEST_F(ImportWindowTest, AnImportOnAFullDiskSaysTheDiskIsFullAndKeepsNothing) {
+  // Far more than the pages a fresh bank has to spare.
+  QVector<Cells> rows;
+  for (int i = 1; i <= 300; ++i)
+    rows.append(QuestionCells("单选题", "010203", QStringLiteral("磁盘满时导入的第%1题：").arg(i) + QString(400, QChar(0x9898)),
+                              kTwo, "A"));
+  ASSERT_TRUE(WriteZip(file, XlsxEntries(WithHeader(rows), XlsxStrings::Shared)));
+  ScriptedResponder responder(answering(file));
+  TFrmImport window(*dm);
+  window.show();
+  click(&window, "chooseFile");
+  ASSERT_TRUE(button(&window, "startImport")->isEnabled());
+  const QString before = CounterDump(db());
+  db().scalar(QStringLiteral("pragma max_page_count = %1").arg(db().scalar(QStringLiteral("pragma page_count")).toLongLong()));
+  click(&window, "startImport");
+  EXPECT_EQ(dialogTexts(responder.asked()),
+            QStringList{QStringLiteral("未导入任何试题：磁盘空间已满，请删除不需要的文件、腾出磁盘空间后再试！")});
+  EXPECT_EQ(CounterDump(db()), before);
+  EXPECT_EQ(window.importedCount(), 0);
+  EXPECT_TRUE(button(&window, "startImport")->isEnabled());  // to try again once there is room
 }
 
 TEST_F(ImportWindowTest, ButtonsStayWholeOnBothLayouts) {

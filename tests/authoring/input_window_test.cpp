@@ -270,8 +270,8 @@ TEST_F(InputWindowTest, RefusalsAndFailuresKeepTheFormAndTheBank) {
        "最多只能录入9999道题！"},
       {"own id without a number", "insert into tab_answ (a1) values ('US010203114ABCD')", "dialog", ""},
       {"failing counter update",
-       "create trigger refuse_kmmc before update on tab_kmmc begin select raise(abort, 'refused'); end", "messagebox",
-       "保存试题出现错误！"},
+       "create trigger refuse_kmmc before update on tab_kmmc begin select raise(abort, 'refused'); end", "dialog",
+       "试题未能保存：题库暂时无法使用，请稍后再试！"},
   };
   for (const Case& c : cases) {
     FixtureBank fresh(AuthoringContent);

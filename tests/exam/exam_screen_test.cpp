@@ -435,6 +435,8 @@ TEST_F(ExamScreenTest, BackspaceAndEnterMoveInReviewAsInAnswering) {
 }
 
 TEST_F(ExamScreenTest, AFailedGradingTakesDownTheProgressWindowBeforeSayingSo) {
+  // The type table is gone: a fault of the bank, not one the learner can mend.
+  const QString kNotGraded = QStringLiteral("试卷未能评分：题库暂时无法使用，请稍后再试！");
   const struct {
     const char* name;
     std::function<void(TFrmExam&)> end;
@@ -453,7 +455,7 @@ TEST_F(ExamScreenTest, AFailedGradingTakesDownTheProgressWindowBeforeSayingSo) {
     bool progressShownWithError = true;
     ScriptedResponder responder([&](const ModalResponder::Question& q) {
       said << q.text;
-      if (q.text == QStringLiteral("发生错误！")) progressShownWithError = ProgressWindow()->isVisible();
+      if (q.text == kNotGraded) progressShownWithError = ProgressWindow()->isVisible();
       return QVariant(1);
     });
     auto exam = start(1);
@@ -461,7 +463,7 @@ TEST_F(ExamScreenTest, AFailedGradingTakesDownTheProgressWindowBeforeSayingSo) {
     dm->ADOCn1.exec(QStringLiteral("alter table tab_tx1 rename to tx1_gone"));  // no points to grade by
     c.end(*exam);
     dm->ADOCn1.exec(QStringLiteral("alter table tx1_gone rename to tab_tx1"));
-    EXPECT_EQ(said.last(), QStringLiteral("发生错误！")) << c.name;
+    EXPECT_EQ(said.last(), kNotGraded) << c.name;
     EXPECT_FALSE(progressShownWithError) << c.name;
     EXPECT_FALSE(ProgressWindow()->isVisible()) << c.name;
   }

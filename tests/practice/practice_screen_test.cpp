@@ -26,11 +26,7 @@ namespace {
 class PracticeScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AppClock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
-    AppState::screenMode = QStringLiteral("1024");
-    AppState::answerSteps = {{11, 600}};
-    dm = bank.open();
-    dm->OpenTypeTable(1);
+    dm = bank.openForScreens();
   }
   void TearDown() override { AppClock::useSystem(); }
 

@@ -90,7 +90,7 @@ class HostileInputTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(HostileInputTest, IsRefusedWithItsMessageAndTheBankStaysAsItWas) {
-  const QString notRecorded = QStringLiteral("本次学习时间未能记入学习日志！");
+  const QString notRecorded = QStringLiteral("本次学习时间未能记入学习日志：题库暂时无法使用，请稍后再试！");
   const QString unreadableFilter = QStringLiteral("threw: cannot read filter");
   const struct {
     const char* input;

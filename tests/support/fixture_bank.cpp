@@ -1,6 +1,8 @@
 #include "fixture_bank.h"
 
 #include "bank_source.h"
+#include "shell/services/app_state.h"
+#include "toolkit/clock.h"
 
 FixtureBank::FixtureBank(const Fill& fill) {
   BankWriter writer(bankPath(), BankKey());
@@ -9,6 +11,15 @@ FixtureBank::FixtureBank(const Fill& fill) {
 }
 
 std::unique_ptr<TDM1> FixtureBank::open() const { return std::make_unique<TDM1>(programDir()); }
+
+std::unique_ptr<TDM1> FixtureBank::openForScreens() const {
+  AppClock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+  AppState::screenMode = QStringLiteral("1024");
+  AppState::answerSteps = {{11, 600}};
+  auto dm = open();
+  dm->OpenTypeTable(1);
+  return dm;
+}
 
 void FixtureBank::DefaultContent(BankWriter& writer) {
   writer.addUpgradeId(QStringLiteral("FIX-BASE"), QStringLiteral("QV-FIX"));

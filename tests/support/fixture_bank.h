@@ -20,6 +20,10 @@ class FixtureBank {
   QString bankPath() const { return programDir() + BankRelativePath(); }
   // A data module connected to this bank.
   std::unique_ptr<TDM1> open() const;
+  // A data module as the practice and regulation screens find it: the clock fixed at
+  // 2026-12-12 10:00, the larger layout, answer time on single-choice questions, and
+  // the first paper's question types open. The caller puts the system clock back.
+  std::unique_ptr<TDM1> openForScreens() const;
 
   static void DefaultContent(BankWriter& writer);
 

@@ -10,6 +10,7 @@
 
 #include "shell/settings/answer_steps.h"
 #include "shell/services/app_state.h"
+#include "shell/services/bank_failure.h"
 #include "shell/settings/background_music.h"
 #include "shell/services/message_dialog.h"
 #include "shell/settings/music_player.h"
@@ -78,7 +79,8 @@ void TFrmConfig::applyAnswerTimeLayout() {
 
 void TFrmConfig::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous())
+    opened_ = GuardOpeningStep(this, QStringLiteral("无法打开设置："), [this] { FormShow(); });
 }
 
 void TFrmConfig::FormShow() {
@@ -115,30 +117,37 @@ void TFrmConfig::fillAnswerTimes() {
   for (QWidget* row : timesPanel_->findChildren<QWidget*>()) row->show();
 }
 
-void TFrmConfig::closingStep() { FormCloseQuery(); }
+// The times are stored before the window goes, all of them or none; a bank that
+// refuses them keeps the window open with them, and closing again tries again.
+bool TFrmConfig::mayClose() { return FormCloseQuery(); }
 
-void TFrmConfig::FormCloseQuery() {
-  if (mode_ != Mode::AnswerTime) return;
-  try {
-    storeAnswerTimes();
-  } catch (const std::exception&) {
-    ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("保存设置失败！"), 1, 2);
-  }
+bool TFrmConfig::FormCloseQuery() {
+  if (mode_ != Mode::AnswerTime || !opened_) return true;
+  return GuardBankStep(BankLead::kSettingsNotSaved, [this] { storeAnswerTimes(); });
 }
 
 void TFrmConfig::storeAnswerTimes() {
-  dm_.Cn1Table_tx.close();
-  dm_.Cn1Table_tx.setTableName(QStringLiteral("tab_tx") + QString::number(AppState::currentPaperNo));
-  dm_.Cn1Table_tx.open();
-  AppState::answerSteps.resize(std::max<qsizetype>(typeRowCount_, 0));
+  Dataset& types = dm_.Cn1Table_tx;
+  types.close();
+  types.setTableName(QStringLiteral("tab_tx") + QString::number(AppState::currentPaperNo));
+  types.open();
+  QVector<QPair<int, int>> steps = AppState::answerSteps;
+  steps.resize(std::max<qsizetype>(typeRowCount_, 0));
+  DatasetTransaction write(dm_.ADOCn1, {&types});
   for (int i = 0; i < timeBoxes_.size(); ++i) {
     const int code = timeBoxes_[i]->property("typeCode").toInt();
-    if (!dm_.Cn1Table_tx.locate(QStringLiteral("A1"), code)) continue;
+    if (!types.locate(QStringLiteral("A1"), code)) continue;
     const double minutes = timeBoxes_[i]->value();
-    dm_.Cn1Table_tx.setField(QStringLiteral("time"), minutes);
-    dm_.Cn1Table_tx.post();
-    if (i < AppState::answerSteps.size()) AppState::answerSteps[i] = {code, AnswerStepMs(minutes)};
+    // A time as stored is not written again.
+    const QVariant stored = types.field(QStringLiteral("time"));
+    if (stored.isNull() || stored.toDouble() != minutes) {
+      types.setField(QStringLiteral("time"), minutes);
+      types.post();
+    }
+    if (i < steps.size()) steps[i] = {code, AnswerStepMs(minutes)};
   }
+  write.commit();
+  AppState::answerSteps = steps;
 }
 
 void TFrmConfig::RxSwitch1On() {

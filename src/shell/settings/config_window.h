@@ -27,12 +27,12 @@ class TFrmConfig : public ScreenDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closingStep() override;
+  bool mayClose() override;
 
  private:
   void applyAnswerTimeLayout();
   void FormShow();
-  void FormCloseQuery();
+  bool FormCloseQuery();
   void fillAnswerTimes();
   void storeAnswerTimes();
   void RxSwitch1On();
@@ -42,6 +42,7 @@ class TFrmConfig : public ScreenDialog {
   TDM1& dm_;
   Mode mode_;
   int typeRowCount_ = 0;
+  bool opened_ = false;  // the opening step read what the window shows
   QLabel* musicLabel_;
   SwitchButton* switch_;
   QLabel* listLabel_;
