@@ -7,7 +7,7 @@ project_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-declarative-dev qt6-translations-l10n qt6-svg-dev libgl-dev
   qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qtquick-window qml6-module-qtquick-shapes
-  libsqlcipher-dev sqlcipher
+  libsqlcipher-dev sqlcipher libssl-dev
   libfluidsynth-dev fluidsynth timgm6mb-soundfont
   libcurl4-openssl-dev libzip-dev libxcb1-dev
   libgtest-dev libbenchmark-dev

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "store/bank_trouble.h"
+#include "store/cipher_format.h"
 #include "store/data_module.h"
 #include "store/schema.h"
 #include "store/search_index.h"
@@ -199,6 +200,7 @@ BackupOutcome CheckBackup(const QString& path) {
   QString error;
   if (!db.openReadOnly(path, BankKey(), &error)) {
     qCInfo(lcStore) << "not a backup" << path << error;
+    if (std::optional<QString> format = UnreadableFormatProblem(path, BankKey())) return {*format};
     return NotABackup(path, QStringLiteral("不是本软件的题库备份，或已损坏"));
   }
   return CheckOpenBackup(db, path);
@@ -378,15 +380,15 @@ std::optional<AutoBackup> NewestUsableBackup(const QString& folder) {
   return std::nullopt;
 }
 
-QString UnusableBankAsideName(const QString& bankPath) {
-  return QStringLiteral("%1.unusable-%2").arg(bankPath, AppClock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+namespace {
+
+QString AsideName(const QString& bankPath, const QString& why) {
+  return QStringLiteral("%1.%2-%3").arg(bankPath, why, AppClock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")));
 }
 
-BackupOutcome ReplaceUnusableBank(const QString& bankPath, const QString& backupPath, QString* keptAs) {
-  if (const BackupOutcome checked = CheckBackup(backupPath); !checked.ok()) return checked;
-  const QString aside = UnusableBankAsideName(bankPath);
-  if (keptAs) *keptAs = aside;
-  // The unusable file is kept as it was, with its unfinished transactions, for a later look.
+// Keeps the bank file (with its unfinished transactions) aside as it is, for a later
+// look, then writes a bank rebuilt from the checked source over it.
+BackupOutcome RebuildBankFile(const QString& bankPath, const QString& source, const QString& aside) {
   const bool keptAside = CopyPrivately(bankPath, aside) &&
                          (!QFileInfo::exists(bankPath + QStringLiteral("-wal")) ||
                           CopyPrivately(bankPath + QStringLiteral("-wal"), aside + QStringLiteral("-wal")));
@@ -395,12 +397,32 @@ BackupOutcome ReplaceUnusableBank(const QString& bankPath, const QString& backup
     return {NotRestored(QStringLiteral("无法先把当前的题库文件另存为“%1”，请检查磁盘空间。").arg(Shown(aside)))};
   }
   QString rebuilt;
-  BackupOutcome outcome = RebuildChecked(backupPath, QFileInfo(bankPath).absolutePath(), &rebuilt);
+  BackupOutcome outcome = RebuildChecked(source, QFileInfo(bankPath).absolutePath(), &rebuilt);
   if (outcome.ok() && !OverwriteBankFile(rebuilt, bankPath))
     outcome.error = QStringLiteral("无法写入题库文件“%1”，请检查磁盘空间和文件权限。原来的题库已另存为“%2”。")
                         .arg(Shown(bankPath), Shown(aside));
   RemoveDatabaseFiles(rebuilt);
+  return outcome;
+}
+
+}  // namespace
+
+BackupOutcome ReplaceUnusableBank(const QString& bankPath, const QString& backupPath, QString* keptAs) {
+  if (const BackupOutcome checked = CheckBackup(backupPath); !checked.ok()) return checked;
+  const QString aside = AsideName(bankPath, QStringLiteral("unusable"));
+  if (keptAs) *keptAs = aside;
+  const BackupOutcome outcome = RebuildBankFile(bankPath, backupPath, aside);
   if (outcome.ok()) qCInfo(lcStore) << "replaced the unusable bank" << bankPath << "from" << backupPath;
+  return outcome;
+}
+
+BackupOutcome ConvertBankToPortableFormat(const QString& bankPath, QString* keptAs) {
+  // Read as a backup is: the same checks, then its rows only.
+  if (const BackupOutcome checked = CheckBackup(bankPath); !checked.ok()) return checked;
+  const QString aside = AsideName(bankPath, QStringLiteral("sqlcipher4"));
+  if (keptAs) *keptAs = aside;
+  const BackupOutcome outcome = RebuildBankFile(bankPath, bankPath, aside);
+  if (outcome.ok()) qCInfo(lcStore) << "converted the bank to the portable format" << bankPath << "kept" << aside;
   return outcome;
 }
 

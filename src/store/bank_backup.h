@@ -34,6 +34,12 @@ BackupOutcome RestoreBank(TDM1& dm, const QString& path);
 // over it (the file stays the same file). keptAs receives the name kept aside.
 BackupOutcome ReplaceUnusableBank(const QString& bankPath, const QString& backupPath, QString* keptAs = nullptr);
 
+// For a bank file in SQLCipher 4's default format (closed): keeps it as it is as
+// <bank>.sqlcipher4-YYYYMMDD-HHMMSS, then writes over it the same rows in a bank of the
+// portable format, rebuilt and checked as a restore's (the file stays the same file).
+// keptAs receives the name kept aside.
+BackupOutcome ConvertBankToPortableFormat(const QString& bankPath, QString* keptAs = nullptr);
+
 // The automatic backups: made on quitting and before every restore, in the user's
 // data folder; only the newest ones are kept.
 enum class AutoBackupKind { OnQuit, BeforeRestore };

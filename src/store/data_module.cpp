@@ -6,7 +6,9 @@
 #include <mutex>
 
 #include "shell/services/app_state.h"
+#include "store/bank_backup.h"
 #include "store/bank_trouble.h"
+#include "store/cipher_format.h"
 #include "store/codes.h"
 #include "store/schema.h"
 #include "store/search_index.h"
@@ -108,13 +110,9 @@ void TDM1::DataModuleCreate(const QString& programDirectory, const QString& bank
   connectionProblem_.clear();
   const QString bank = bankPath.isEmpty() ? AppState::programDir + BankRelativePath() : bankPath;
   bankPath_ = bank;
-  connected_ = ADOCn1.open(bank, BankKey(), &connectionError_, BankTableNames());
-  if (!connected_) {
-    qCInfo(lcStore) << "cannot open the bank" << bank << connectionError_;
-    connectionProblem_ = QFileInfo::exists(bank) ? QStringLiteral("题库文件已损坏，或不是本软件的题库。")
-                                                 : QStringLiteral("找不到题库文件。");
-    return;
-  }
+  openFailure_ = OpenFailure::None;
+  connected_ = openBank(bank);
+  if (!connected_) return;
   qCInfo(lcStore) << "opened the bank" << bank;
   // Never throws: a bank the program cannot use is closed again and says why.
   try {
@@ -131,6 +129,47 @@ void TDM1::DataModuleCreate(const QString& programDirectory, const QString& bank
   qCWarning(lcStore) << "the bank cannot be used" << bank << connectionError_ << connectionProblem_;
   ADOCn1.close();
   connected_ = false;
+  openFailure_ = OpenFailure::Unusable;
+}
+
+bool TDM1::openBank(const QString& bank) {
+  if (ADOCn1.open(bank, BankKey(), &connectionError_, BankTableNames()))
+    return ADOCn1.cipherFormat() == CipherFormat::Portable || convertToPortableFormat(bank);
+  qCInfo(lcStore) << "cannot open the bank" << bank << connectionError_;
+  if (!QFileInfo::exists(bank)) {
+    openFailure_ = OpenFailure::Missing;
+    connectionProblem_ = QStringLiteral("找不到题库文件。");
+  } else if (std::optional<QString> format = UnreadableFormatProblem(bank, BankKey())) {
+    openFailure_ = OpenFailure::UnreadableFormat;
+    connectionProblem_ = *format;
+  } else {
+    openFailure_ = OpenFailure::Unusable;
+    connectionProblem_ = QStringLiteral("题库文件已损坏，或不是本软件的题库。");
+  }
+  return false;
+}
+
+// A bank another program wrote in SQLCipher 4's defaults is kept aside as it is and
+// rewritten in the portable format, so that every system reads it from now on.
+bool TDM1::convertToPortableFormat(const QString& bank) {
+  ADOCn1.close();
+  QString keptAs;
+  if (const BackupOutcome outcome = ConvertBankToPortableFormat(bank, &keptAs); !outcome.ok()) {
+    qCWarning(lcStore) << "cannot convert the bank" << bank << outcome.error;
+    openFailure_ = OpenFailure::Unusable;
+    // Only a failed overwrite touches the file; it then says where the original is.
+    const bool fileTouched = outcome.error.startsWith(QStringLiteral("无法写入题库文件"));
+    connectionProblem_ =
+        fileTouched ? outcome.error
+                    : QStringLiteral("题库文件是 SQLCipher 4 的默认格式，未能转换成各个系统都能读的格式，题库文件没有"
+                                     "改动。请检查磁盘空间和文件权限后重新启动本软件。");
+    return false;
+  }
+  convertedFrom_ = keptAs;
+  if (ADOCn1.open(bank, BankKey(), &connectionError_, BankTableNames())) return true;
+  openFailure_ = OpenFailure::Unusable;
+  connectionProblem_ = QStringLiteral("题库文件已转换，但无法重新读取，请重新启动本软件。");
+  return false;
 }
 
 void TDM1::OpenTypeTable(int paperNo) {

@@ -41,6 +41,12 @@ class TDM1 : public QObject {
   static TDM1* instance();
 
   bool connected() const { return connected_; }
+  // Why the bank did not open, when it did not.
+  enum class OpenFailure { None, Missing, Unusable, UnreadableFormat };
+  OpenFailure openFailure() const { return openFailure_; }
+  // Where the bank file was kept as it was when opening converted it from SQLCipher 4's
+  // default format (empty when it did not).
+  QString convertedFrom() const { return convertedFrom_; }
   // Opens the bank again at the same place (after the file was replaced); the handles
   // that were open read it again.
   bool ReopenBank();
@@ -93,6 +99,8 @@ class TDM1 : public QObject {
 
  private:
   void DataModuleCreate(const QString& programDirectory, const QString& bankPath);
+  bool openBank(const QString& bank);
+  bool convertToPortableFormat(const QString& bank);
   bool LocateToday();
   bool LocateDay(const QDate& day);
   void AddToChapterRow(int firstFlag, int result);
@@ -101,6 +109,8 @@ class TDM1 : public QObject {
   void RefreshChapterScores();
 
   bool connected_ = false;
+  OpenFailure openFailure_ = OpenFailure::None;
+  QString convertedFrom_;
   QString connectionError_;
   QString connectionProblem_;
   QString bankPath_;

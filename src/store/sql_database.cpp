@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "store/jet_dialect.h"
 #include "store/search_index.h"
@@ -64,11 +65,30 @@ bool IsDatabaseFile(const QString& path, QString* error) {
 }  // namespace
 
 bool Database::open(const QString& path, const QByteArray& key, QString* error, const QStringList& requiredTables) {
-  return IsDatabaseFile(path, error) && openWith(path, key, SQLITE_OPEN_READWRITE, error, requiredTables);
+  return IsDatabaseFile(path, error) && openInEitherFormat(path, key, SQLITE_OPEN_READWRITE, error, requiredTables);
 }
 
 bool Database::openReadOnly(const QString& path, const QByteArray& key, QString* error) {
-  return IsDatabaseFile(path, error) && openWith(path, key, SQLITE_OPEN_READONLY, error);
+  return IsDatabaseFile(path, error) && openInEitherFormat(path, key, SQLITE_OPEN_READONLY, error);
+}
+
+namespace {
+
+// What the engine says of a keyed file whose pages do not authenticate: a wrong key,
+// another format, or a damaged first page.
+bool UnreadableWithThoseSettings(int engineCode) { return (engineCode & 0xff) == SQLITE_NOTADB; }
+
+}  // namespace
+
+bool Database::openInEitherFormat(const QString& path, const QByteArray& key, int flags, QString* error,
+                                  const QStringList& requiredTables) {
+  const int portable = openWith(path, key, flags, CipherFormat::Portable, error, requiredTables);
+  if (portable == SQLITE_OK) return true;
+  if (key.isEmpty() || !UnreadableWithThoseSettings(portable) || !LinkedCipherReads(CipherFormat::SqlCipher4Default))
+    return false;
+  // The portable format's refusal is the one worth telling when neither reads it.
+  QString otherError;
+  return openWith(path, key, flags, CipherFormat::SqlCipher4Default, &otherError, requiredTables) == SQLITE_OK;
 }
 
 namespace {
@@ -90,25 +110,28 @@ bool CreatePrivateFile(const QString& path, QString* error) {
 }  // namespace
 
 bool Database::create(const QString& path, const QByteArray& key, QString* error) {
-  if (path == QLatin1String(kInMemory)) return openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+  if (path == QLatin1String(kInMemory))
+    return openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, CipherFormat::Portable, error) == SQLITE_OK;
   if (QFileInfo::exists(path)) {
     if (error) *error = QStringLiteral("file exists: %1").arg(path);
     return false;
   }
   if (!CreatePrivateFile(path, error)) return false;
-  if (openWith(path, key, SQLITE_OPEN_READWRITE, error)) return true;
+  if (openWith(path, key, SQLITE_OPEN_READWRITE, CipherFormat::Portable, error) == SQLITE_OK) return true;
   QFile::remove(path);
   return false;
 }
 
-bool Database::openWith(const QString& path, const QByteArray& key, int flags, QString* error,
-                        const QStringList& requiredTables) {
+int Database::openWith(const QString& path, const QByteArray& key, int flags, CipherFormat format, QString* error,
+                       const QStringList& requiredTables) {
   close();
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
   // Waits for another reader before anything touches the file.
   if (rc == SQLITE_OK) sqlite3_busy_timeout(db, 5000);
   if (rc == SQLITE_OK && !key.isEmpty()) rc = sqlite3_key(db, key.constData(), key.size());
+  // The settings go in before anything is read: the key is derived with them.
+  if (rc == SQLITE_OK && !key.isEmpty() && !ApplyCipherFormat(db, format)) rc = SQLITE_NOTADB;
   // Reading the schema is the first moment a wrong key or a foreign file shows.
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
   QString missing;
@@ -131,13 +154,14 @@ bool Database::openWith(const QString& path, const QByteArray& key, int flags, Q
   if (rc != SQLITE_OK || !missing.isEmpty()) {
     if (error) *error = missing.isEmpty() ? CString(sqlite3_errmsg(db)) : QStringLiteral("no table %1").arg(missing);
     sqlite3_close(db);
-    return false;
+    return missing.isEmpty() ? rc : SQLITE_ERROR;
   }
   RegisterJetFunctions(db);
   RegisterSearchFunctions(db);
   db_ = db;
   path_ = path;
-  return true;
+  cipherFormat_ = key.isEmpty() ? CipherFormat::Portable : format;
+  return SQLITE_OK;
 }
 
 void Database::setBusyTimeout(int milliseconds) {
@@ -341,9 +365,35 @@ QStringList Database::keyColumns(const QString& table) {
 
 void Database::attach(const QString& path, const QString& schema, const QByteArray& key) {
   if (!QFileInfo(path).isFile()) throw SqlError(QStringLiteral("file not found: %1").arg(path));
-  exec(QStringLiteral("attach database ? as %1 key ?").arg(QuoteSqlIdentifier(schema)),
-       {path, QString::fromUtf8(key)});
+  try {
+    attachInFormat(path, schema, key, CipherFormat::Portable);
+  } catch (const SqlError& failure) {
+    if (key.isEmpty() || !UnreadableWithThoseSettings(failure.code()) ||
+        !LinkedCipherReads(CipherFormat::SqlCipher4Default))
+      throw;
+    attachInFormat(path, schema, key, CipherFormat::SqlCipher4Default);
+  }
   attachedSchemaByPath_.insert(path, schema);
+}
+
+void Database::attachInFormat(const QString& path, const QString& schema, const QByteArray& key,
+                              CipherFormat format) {
+  if (format == CipherFormat::Portable) {
+    exec(QStringLiteral("attach database ? as %1 key ?").arg(QuoteSqlIdentifier(schema)), {path, QString::fromUtf8(key)});
+    return;
+  }
+  // The library reads an attached file with its process-wide default format, so that
+  // default changes for this one attachment only, with no other attachment meanwhile.
+  static std::mutex attaching;
+  const std::lock_guard<std::mutex> oneAtATime(attaching);
+  if (!SetAttachFormat(db_, format)) throw SqlError(QStringLiteral("cannot read %1").arg(path), SQLITE_NOTADB);
+  try {
+    exec(QStringLiteral("attach database ? as %1 key ?").arg(QuoteSqlIdentifier(schema)), {path, QString::fromUtf8(key)});
+  } catch (const SqlError&) {
+    SetAttachFormat(db_, CipherFormat::Portable);
+    throw;
+  }
+  SetAttachFormat(db_, CipherFormat::Portable);
 }
 
 void Database::detach(const QString& schema) {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "store/cipher_format.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -68,18 +70,21 @@ class Database {
 
   // Opens the file read-write without creating it. An empty key opens a plain file.
   // A wrong key, an empty file, or a database lacking one of the required tables
-  // leaves the connection closed and the file as it was.
+  // leaves the connection closed and the file as it was. A keyed file is read in the
+  // portable format, or in SQLCipher 4's defaults where the linked library can.
   bool open(const QString& path, const QByteArray& key, QString* error = nullptr,
             const QStringList& requiredTables = {});
   // Opens a file only to read it; nothing about the file changes.
   bool openReadOnly(const QString& path, const QByteArray& key, QString* error = nullptr);
-  // Creates a new bank file (refuses to touch one that exists).
+  // Creates a new bank file (refuses to touch one that exists), in the portable format.
   bool create(const QString& path, const QByteArray& key, QString* error = nullptr);
   void close();
   bool isOpen() const { return db_ != nullptr; }
   // How long a statement waits for another program holding the bank (5 s on opening).
   void setBusyTimeout(int milliseconds);
   QString path() const { return path_; }
+  // The format the open file was read in.
+  CipherFormat cipherFormat() const { return cipherFormat_; }
 
   void exec(const QString& sql, const SqlArgs& args = {});
   // Runs a statement of the engine's own dialect as written, untranslated and uncached:
@@ -102,8 +107,8 @@ class Database {
   // Columns that identify a row of the table: its primary key or first unique index.
   QStringList keyColumns(const QString& table);
 
-  // Attaches another bank file under a schema name; the path goes in as a bound value.
-  // Must happen outside a transaction. Statements naming the file with "in '<file>'"
+  // Attaches another bank file under a schema name; the path goes in as a bound value,
+  // read in either format as open() reads it. Must happen outside a transaction. Statements naming the file with "in '<file>'"
   // then read this schema.
   void attach(const QString& path, const QString& schema, const QByteArray& key);
   void detach(const QString& schema);
@@ -111,8 +116,12 @@ class Database {
   sqlite3* handle() const { return db_; }
 
  private:
-  bool openWith(const QString& path, const QByteArray& key, int flags, QString* error,
-                const QStringList& requiredTables = {});
+  bool openInEitherFormat(const QString& path, const QByteArray& key, int flags, QString* error,
+                          const QStringList& requiredTables = {});
+  // The engine's result: SQLITE_OK when open.
+  int openWith(const QString& path, const QByteArray& key, int flags, CipherFormat format, QString* error,
+               const QStringList& requiredTables = {});
+  void attachInFormat(const QString& path, const QString& schema, const QByteArray& key, CipherFormat format);
   sqlite3_stmt* prepared(const QString& sql);
   void bind(sqlite3_stmt* stmt, const SqlArgs& args);
   [[noreturn]] void fail(const QString& context);
@@ -120,6 +129,7 @@ class Database {
 
   sqlite3* db_ = nullptr;
   QString path_;
+  CipherFormat cipherFormat_ = CipherFormat::Portable;
   QHash<QString, sqlite3_stmt*> cache_;
   QHash<QString, QStringList> keyCache_;
   QHash<QString, QString> attachedSchemaByPath_;

@@ -13,9 +13,11 @@
 #include "practice/practice_screen.h"
 #include "fixture_bank.h"
 #include "practice_fixture.h"
+#include "program_files.h"
 #include "shell/services/app_lifecycle.h"
 #include "shell/services/app_state.h"
 #include "store/bank_backup.h"
+#include "store/cipher_format.h"
 #include "store/codes.h"
 #include "store/dataset.h"
 #include "store/sql_database.h"
@@ -164,6 +166,46 @@ TEST(BankKeySetting, NoProgramStartedAfterwardsInheritsIt) {
   child.start(QStringLiteral("/usr/bin/env"), {});
   ASSERT_TRUE(child.waitForFinished(10000));
   EXPECT_FALSE(child.readAllStandardOutput().contains("QUORVANE_BANK_KEY"));
+}
+
+// A bank another program wrote on Debian 13, in SQLCipher 4's own defaults, while an
+// automatic backup of an older bank waits.
+TEST(BankInSqlCipher4DefaultsAtStart, IsConvertedWhereTheLibraryReadsItElseRefusedPlainlyWithoutARestoreOffer) {
+  FixtureBank bank;
+  QTemporaryDir backups;
+  const QString previousFolder = AutoBackupFolder();
+  SetAutoBackupFolder(backups.path());
+  {
+    auto dm = bank.open();
+    ASSERT_TRUE(WriteAutoBackup(dm->ADOCn1, backups.path(), AutoBackupKind::OnQuit).ok());
+  }
+  const QByteArray fourth = FileBytes(TestDataDir() + QStringLiteral("/formats/sqlcipher4-default.db"));
+  ASSERT_FALSE(fourth.isEmpty());
+  QFile file(bank.bankPath());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(file.write(fourth), fourth.size());
+  file.close();
+  QStringList told;
+  ModalResponder::setScript([&](const ModalResponder::Question& q) -> QVariant {
+    told.append(q.text);
+    return int(QMessageBox::Ok);
+  });
+  std::unique_ptr<TDM1> dm;
+  ASSERT_NO_THROW(dm = ConnectBank(bank.programDir()));
+  ModalResponder::clearScript();
+  SetAutoBackupFolder(previousFolder);
+  ASSERT_EQ(told.size(), 1) << qPrintable(told.join(QLatin1Char('|')));
+  EXPECT_FALSE(told.first().contains(QStringLiteral("自动备份"))) << qPrintable(told.first());
+  EXPECT_FALSE(told.first().contains(QStringLiteral("无法连接数据库"))) << qPrintable(told.first());
+  if (LinkedCipherMajorVersion() >= 4) {
+    ASSERT_TRUE(dm && dm->connected());
+    EXPECT_TRUE(told.first().contains(QStringLiteral("已转换"))) << qPrintable(told.first());
+    EXPECT_TRUE(told.first().contains(QDir::toNativeSeparators(dm->convertedFrom()))) << qPrintable(told.first());
+  } else {
+    EXPECT_FALSE(dm);
+    EXPECT_TRUE(told.first().contains(QStringLiteral("SQLCipher 4"))) << qPrintable(told.first());
+    EXPECT_EQ(FileBytes(bank.bankPath()), fourth);
+  }
 }
 
 TEST(UnusableBankAtStart, TheNewestAutomaticBackupIsOfferedAndTheFileKeptAside) {

@@ -87,13 +87,32 @@ std::unique_ptr<TDM1> OfferRestore(const QString& programDir, const QString& ban
   return dm;
 }
 
+void SayConvertedFormat(const QString& keptAs) {
+  ModalResponder::messageBox(
+      QMessageBox::Information, QStringLiteral("提示"),
+      QStringLiteral("题库文件原是 SQLCipher 4 的默认格式，已转换成各个系统（Debian 12 和 13 等）都能读的格式。"
+                     "原来的文件另存为“%1”。")
+          .arg(QDir::toNativeSeparators(keptAs)),
+      QMessageBox::Ok);
+}
+
 }  // namespace
 
 std::unique_ptr<TDM1> ConnectBank(const QString& programDir, const QString& bankPath) {
   auto dm = std::make_unique<TDM1>(programDir, nullptr, bankPath);
-  if (dm->connected()) return dm;
+  if (dm->connected()) {
+    if (!dm->convertedFrom().isEmpty()) SayConvertedFormat(dm->convertedFrom());
+    return dm;
+  }
   const QString bank = dm->bankPath();
   const QString problem = dm->connectionProblem();
+  const TDM1::OpenFailure failure = dm->openFailure();
   dm.reset();
+  // The file is sound, only this system's library cannot read it: a backup in its
+  // place would hide the learner's newer progress.
+  if (failure == TDM1::OpenFailure::UnreadableFormat) {
+    ModalResponder::messageBox(QMessageBox::Critical, QStringLiteral("错误"), problem, QMessageBox::Ok);
+    return nullptr;
+  }
   return OfferRestore(programDir, bank, problem);
 }
