@@ -40,6 +40,23 @@ QByteArray FileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A fixture bank with an automatic backup of it waiting in a folder of its own, for
+// as long as it lives.
+struct BankWithAutoBackup {
+  BankWithAutoBackup() {
+    SetAutoBackupFolder(backups.path());
+    const auto dm = bank.open();
+    EXPECT_TRUE(WriteAutoBackup(dm->ADOCn1, backups.path(), AutoBackupKind::OnQuit).ok());
+  }
+  ~BankWithAutoBackup() { SetAutoBackupFolder(previousFolder); }
+  BankWithAutoBackup(const BankWithAutoBackup&) = delete;
+  BankWithAutoBackup& operator=(const BankWithAutoBackup&) = delete;
+
+  FixtureBank bank;
+  QTemporaryDir backups;
+  const QString previousFolder = AutoBackupFolder();
+};
+
 // What the program said: each message shown, or the error a call threw.
 class HostileInputTest : public ::testing::Test {
  protected:
@@ -171,14 +188,8 @@ TEST(BankKeySetting, NoProgramStartedAfterwardsInheritsIt) {
 // A bank another program wrote on Debian 13, in SQLCipher 4's own defaults, while an
 // automatic backup of an older bank waits.
 TEST(BankInSqlCipher4DefaultsAtStart, IsConvertedWhereTheLibraryReadsItElseRefusedPlainlyWithoutARestoreOffer) {
-  FixtureBank bank;
-  QTemporaryDir backups;
-  const QString previousFolder = AutoBackupFolder();
-  SetAutoBackupFolder(backups.path());
-  {
-    auto dm = bank.open();
-    ASSERT_TRUE(WriteAutoBackup(dm->ADOCn1, backups.path(), AutoBackupKind::OnQuit).ok());
-  }
+  const BankWithAutoBackup fixture;
+  const FixtureBank& bank = fixture.bank;
   const QByteArray fourth = FileBytes(TestDataDir() + QStringLiteral("/formats/sqlcipher4-default.db"));
   ASSERT_FALSE(fourth.isEmpty());
   QFile file(bank.bankPath());
@@ -193,7 +204,6 @@ TEST(BankInSqlCipher4DefaultsAtStart, IsConvertedWhereTheLibraryReadsItElseRefus
   std::unique_ptr<TDM1> dm;
   ASSERT_NO_THROW(dm = ConnectBank(bank.programDir()));
   ModalResponder::clearScript();
-  SetAutoBackupFolder(previousFolder);
   ASSERT_EQ(told.size(), 1) << qPrintable(told.join(QLatin1Char('|')));
   EXPECT_FALSE(told.first().contains(QStringLiteral("自动备份"))) << qPrintable(told.first());
   EXPECT_FALSE(told.first().contains(QStringLiteral("无法连接数据库"))) << qPrintable(told.first());
@@ -211,15 +221,9 @@ TEST(BankInSqlCipher4DefaultsAtStart, IsConvertedWhereTheLibraryReadsItElseRefus
 TEST(UnusableBankAtStart, TheNewestAutomaticBackupIsOfferedAndTheFileKeptAside) {
   for (const bool agrees : {false, true}) {
     SCOPED_TRACE(agrees ? "restore" : "decline");
-    FixtureBank bank;
-    QTemporaryDir backups;
-    const QString previousFolder = AutoBackupFolder();
-    SetAutoBackupFolder(backups.path());
-    {
-      auto dm = bank.open();
-      ASSERT_TRUE(WriteAutoBackup(dm->ADOCn1, backups.path(), AutoBackupKind::OnQuit).ok());
-      dm->ADOCn1.exec(QStringLiteral("drop table tab_rule"));
-    }
+    const BankWithAutoBackup fixture;
+    const FixtureBank& bank = fixture.bank;
+    bank.open()->ADOCn1.exec(QStringLiteral("drop table tab_rule"));
     const QByteArray broken = FileBytes(bank.bankPath());
     QStringList asked;
     ModalResponder::setScript([&](const ModalResponder::Question& q) -> QVariant {
@@ -230,7 +234,6 @@ TEST(UnusableBankAtStart, TheNewestAutomaticBackupIsOfferedAndTheFileKeptAside) 
     std::unique_ptr<TDM1> dm;
     ASSERT_NO_THROW(dm = ConnectBank(bank.programDir()));
     ModalResponder::clearScript();
-    SetAutoBackupFolder(previousFolder);
     ASSERT_FALSE(asked.isEmpty());
     EXPECT_TRUE(asked.first().contains(QStringLiteral("缺少数据表 tab_rule"))) << qPrintable(asked.first());
     EXPECT_TRUE(asked.first().contains(QStringLiteral("自动备份"))) << qPrintable(asked.first());
