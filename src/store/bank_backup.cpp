@@ -65,10 +65,20 @@ bool IsPlainDatabase(const QString& path) {
   return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
 }
 
+// Engines from SQLite 3.44 on (Debian 13) also check word indexes. The search index is
+// made again from the texts whenever a bank is rebuilt, so what they say of it alone
+// does not make a file unusable, as on the older engine that does not look.
+bool IsAboutTheSearchIndex(const QString& finding) {
+  return finding.contains(QLatin1String("FTS")) && finding.contains(QLatin1String(".tab_find"));
+}
+
 bool PassesIntegrityCheck(Database& db) {
   try {
     const QueryResult result = db.select(QStringLiteral("pragma integrity_check"));
-    return result.rows.size() == 1 && result.rows.first().first().toString() == QLatin1String("ok");
+    return !result.rows.isEmpty() && std::all_of(result.rows.cbegin(), result.rows.cend(), [](const QVariantList& row) {
+      const QString finding = row.first().toString();
+      return finding == QLatin1String("ok") || IsAboutTheSearchIndex(finding);
+    });
   } catch (const SqlError&) {
     return false;  // pages the engine cannot even read
   }

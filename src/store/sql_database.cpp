@@ -147,7 +147,8 @@ int Database::openWith(const QString& path, const QByteArray& key, int flags, Ci
     sqlite3_finalize(stmt);
     if (!missing.isEmpty()) break;
   }
-  const bool writable = (flags & SQLITE_OPEN_READWRITE) != 0;
+  // A file in another format is read, never written: it is converted from a copy kept as it was.
+  const bool writable = (flags & SQLITE_OPEN_READWRITE) != 0 && format == CipherFormat::Portable;
   if (rc == SQLITE_OK && missing.isEmpty() && writable)
     rc = sqlite3_exec(db, "pragma journal_mode=WAL; pragma synchronous=NORMAL; pragma foreign_keys=OFF;",
                       nullptr, nullptr, nullptr);

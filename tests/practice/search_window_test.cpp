@@ -169,7 +169,7 @@ TEST_F(SearchWindowTest, TheRegulationBrowserOpensTheChosenArticle) {
 TEST_F(SearchWindowTest, ADamagedIndexIsRebuiltForTheSearchOrTheLearnerIsToldWhyNot) {
   Database& bank = dm->ADOCn1;
   DamageSearchIndex(bank);
-  ASSERT_EQ(bank.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+  ASSERT_TRUE(OnlyTheSearchIndexIsFoundDamaged(bank));
   const std::vector<std::string> before = BankSnapshot(bank);
   SearchWindow window(*dm, SearchKind::Question);
   window.show();

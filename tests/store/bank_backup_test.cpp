@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "bank_snapshot.h"
+#include "damaged_search_index.h"
 #include "fixture_bank.h"
 #include "test_files.h"
 #include "store/search_index.h"
@@ -92,6 +93,28 @@ TEST_F(BankBackupTest, RestoringABackupUndoesLaterProgressAndKeepsEverythingElse
   EXPECT_EQ(aside.first().kind, AutoBackupKind::BeforeRestore);
   ASSERT_TRUE(RestoreBank(*dm, aside.first().path).ok());
   EXPECT_EQ(BankDataSnapshot(dm->ADOCn1), progressed);
+}
+
+// Newer engines report a damaged word index in integrity_check; the restore makes the
+// index again from the texts, so such a backup restores on every system.
+TEST_F(BankBackupTest, ABackupWhoseSearchIndexAloneIsDamagedRestoresWithTheIndexMadeAgain) {
+  const auto before = BankDataSnapshot(dm->ADOCn1);
+  const QString backup = backUp(QStringLiteral("index-damaged.qvbak"));
+  {
+    Database file;
+    ASSERT_TRUE(file.open(backup, BankKey()));
+    DamageSearchIndex(file);
+    file.exec(QStringLiteral("pragma journal_mode=delete"));
+  }
+  EXPECT_TRUE(CheckBackup(backup).ok()) << qPrintable(CheckBackup(backup).error);
+  makeProgress();
+  const BackupOutcome restored = RestoreBank(*dm, backup);
+  ASSERT_TRUE(restored.ok()) << qPrintable(restored.error);
+  EXPECT_EQ(BankDataSnapshot(dm->ADOCn1), before);
+  EXPECT_EQ(dm->ADOCn1.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+  const SearchResult found = SearchBank(dm->ADOCn1, QStringLiteral("题干"), SearchKind::Question);
+  EXPECT_FALSE(found.indexRebuilt);
+  EXPECT_FALSE(found.hits.isEmpty());
 }
 
 TEST_F(BankBackupTest, BacksUpWhileASecondConnectionReadsAndReplacesAnOlderFileWhole) {

@@ -171,7 +171,7 @@ TEST_F(SearchBankTest, ADamagedIndexIsMadeAgainFromTheTextsAndSearchedAgain) {
   const QString noted = QStringLiteral("0102031100000104");
   db().exec(QStringLiteral("update tab_answ set A14=? where A1=?"), {QStringLiteral("记住：复审每两年一次"), noted});
   DamageSearchIndex(db());
-  ASSERT_EQ(db().scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+  ASSERT_TRUE(OnlyTheSearchIndexIsFoundDamaged(db()));
   try {
     db().select(QStringLiteral("select docid from tab_find where words match ?"), {QStringLiteral("\"拒绝\"")});
     FAIL() << "the damaged index answered a word query";
