@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       const QString path = FuzzWorkDir().filePath(QStringLiteral("fuzz.xlsx"));
       WriteWorkbook(path, rest.split('\0'));
-      CheckRows(ReadImportXlsx(path));
+      CheckRows(ReadImportXlsx(path).rows);
     }
   } catch (const ImportFileError&) {
     // A refusal with a message is what bad files get.

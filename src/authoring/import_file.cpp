@@ -3,12 +3,15 @@
 #include <zip.h>
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <memory>
+
+#include "toolkit/number_format.h"
 
 namespace {
 
@@ -227,16 +230,30 @@ QStringList ReadSharedStrings(const XlsxPackage& package) {
   return strings;
 }
 
-// The entry of the first worksheet, through the workbook and its relationships.
-QString FirstSheetEntry(const XlsxPackage& package) {
+// What the workbook says of itself: its sheets in order, the first one's entry, and
+// where its date serials count from.
+struct Workbook {
+  QString firstSheetEntry;
+  QStringList sheetNames;
+  DateSystem dates = DateSystem::From1900;
+};
+
+bool IsTrue(QStringView value) { return value == u"1" || value == u"true"; }
+
+Workbook ReadWorkbook(const XlsxPackage& package) {
   const QString noSheet = QStringLiteral("Excel 文件中没有工作表。");
   if (!package.has(QStringLiteral("xl/workbook.xml"))) throw ImportFileError(noSheet);
+  Workbook book;
   QString relationId;
   QXmlStreamReader workbook(package.read(QStringLiteral("xl/workbook.xml")));
-  while (relationId.isEmpty() && !workbook.atEnd()) {
-    if (workbook.readNext() != QXmlStreamReader::StartElement || workbook.name() != u"sheet") continue;
+  while (!workbook.atEnd()) {
+    if (workbook.readNext() != QXmlStreamReader::StartElement) continue;
+    if (workbook.name() == u"workbookPr" && IsTrue(workbook.attributes().value(QStringLiteral("date1904"))))
+      book.dates = DateSystem::From1904;
+    if (workbook.name() != u"sheet") continue;
+    book.sheetNames.append(workbook.attributes().value(QStringLiteral("name")).toString());
     for (const QXmlStreamAttribute& attribute : workbook.attributes())
-      if (attribute.name() == u"id") relationId = attribute.value().toString();
+      if (attribute.name() == u"id" && relationId.isEmpty()) relationId = attribute.value().toString();
   }
   CheckXml(workbook);
   const QString relations = QStringLiteral("xl/_rels/workbook.xml.rels");
@@ -250,10 +267,37 @@ QString FirstSheetEntry(const XlsxPackage& package) {
   }
   CheckXml(rels);
   if (target.isEmpty()) throw ImportFileError(noSheet);
-  const QString entry = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QDir::cleanPath(QStringLiteral("xl/") + target);
-  if (!package.has(entry)) throw ImportFileError(noSheet);
-  return entry;
+  book.firstSheetEntry =
+      target.startsWith(QLatin1Char('/')) ? target.mid(1) : QDir::cleanPath(QStringLiteral("xl/") + target);
+  if (!package.has(book.firstSheetEntry)) throw ImportFileError(noSheet);
+  return book;
 }
+
+// The number format of each cell style (a cell's s attribute), as its code.
+QStringList ReadStyleNumberFormats(const XlsxPackage& package) {
+  const QString entry = QStringLiteral("xl/styles.xml");
+  if (!package.has(entry)) return {};
+  QHash<int, QString> custom;
+  QStringList formats;
+  bool cellStyles = false;
+  QXmlStreamReader xml(package.read(entry));
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.name() == u"cellXfs") cellStyles = xml.isStartElement();
+    if (!xml.isStartElement()) continue;
+    const int id = xml.attributes().value(QStringLiteral("numFmtId")).toInt();
+    if (xml.name() == u"numFmt") custom.insert(id, xml.attributes().value(QStringLiteral("formatCode")).toString());
+    else if (xml.name() == u"xf" && cellStyles) formats.append(custom.value(id, BuiltInNumberFormatCode(id)));
+  }
+  CheckXml(xml);
+  return formats;
+}
+
+// How the workbook shows numbers.
+struct NumberLook {
+  QStringList formatOfStyle;
+  DateSystem dates = DateSystem::From1900;
+};
 
 // "AB12" → 27 (0-based); -1 when the reference names no column.
 int ColumnOfReference(QStringView reference) {
@@ -266,18 +310,18 @@ int ColumnOfReference(QStringView reference) {
   return i == 0 ? -1 : column - 1;
 }
 
-// Numbers as a person typed them: whole numbers without decimals.
-QString NumberText(const QString& stored) {
+// A number as its cell shows it: 2021年9月1日, 50%, 1,500.
+QString ShownNumber(const QString& stored, int style, const NumberLook& look) {
   bool ok = false;
   const double value = stored.toDouble(&ok);
   if (!ok) return stored;
-  if (value == qint64(value) && qAbs(value) < 1e15) return QString::number(qint64(value));
-  return QString::number(value, 'g', 15);
+  return FormatSpreadsheetNumber(value, look.formatOfStyle.value(style), look.dates);
 }
 
 // A formula cell gives its cached value, or nothing; it is never worked out.
-QString ReadCell(QXmlStreamReader& xml, const QStringList& shared) {
+QString ReadCell(QXmlStreamReader& xml, const QStringList& shared, const NumberLook& look) {
   const QString type = xml.attributes().value(QStringLiteral("t")).toString();
+  const int style = xml.attributes().value(QStringLiteral("s")).toInt();
   QString value;
   QString inlineText;
   while (!xml.atEnd()) {
@@ -298,10 +342,10 @@ QString ReadCell(QXmlStreamReader& xml, const QStringList& shared) {
   if (type == u"str") return value;
   if (type == u"b") return value.isEmpty() ? QString() : value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
   if (type == u"e") return {};
-  return value.isEmpty() ? value : NumberText(value);
+  return value.isEmpty() ? value : ShownNumber(value, style, look);
 }
 
-QVector<TableRow> ReadSheet(const QByteArray& sheet, const QStringList& shared) {
+QVector<TableRow> ReadSheet(const QByteArray& sheet, const QStringList& shared, const NumberLook& look) {
   QVector<TableRow> table;
   QXmlStreamReader xml(sheet);
   int column = -1;
@@ -317,7 +361,7 @@ QVector<TableRow> ReadSheet(const QByteArray& sheet, const QStringList& shared) 
     } else if (xml.name() == u"c" && !table.isEmpty()) {
       const int named = ColumnOfReference(xml.attributes().value(QStringLiteral("r")));
       column = named >= 0 ? named : column + 1;
-      const QString text = ReadCell(xml, shared);
+      const QString text = ReadCell(xml, shared, look);
       if (column >= kColumnLimit || text.isEmpty()) continue;
       QStringList& cells = table.last().cells;
       while (cells.size() <= column) cells.append(QString());
@@ -351,14 +395,20 @@ QString DecodeImportText(const QByteArray& bytes) {
 
 QVector<ImportRow> ReadImportCsv(const QByteArray& bytes) { return RowsOfTable(ParseCsv(DecodeImportText(bytes))); }
 
-QVector<ImportRow> ReadImportXlsx(const QString& path) {
+ImportFileRows ReadImportXlsx(const QString& path) {
   const XlsxPackage package(path);
-  const QString sheet = FirstSheetEntry(package);
+  const Workbook book = ReadWorkbook(package);
   const QStringList shared = ReadSharedStrings(package);
-  return RowsOfTable(ReadSheet(package.read(sheet), shared));
+  const NumberLook look{ReadStyleNumberFormats(package), book.dates};
+  ImportFileRows read{RowsOfTable(ReadSheet(package.read(book.firstSheetEntry), shared, look)), {}};
+  if (book.sheetNames.size() > 1)
+    read.sheetNote = QStringLiteral("工作簿有 %1 个工作表，只读取了第一个工作表“%2”。")
+                         .arg(book.sheetNames.size())
+                         .arg(book.sheetNames.first());
+  return read;
 }
 
-QVector<ImportRow> ReadImportFile(const QString& path) {
+ImportFileRows ReadImportFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw ImportFileError(QStringLiteral("无法打开文件：") + QDir::toNativeSeparators(path));
   if (file.size() > kImportByteLimit) throw ImportFileError(QStringLiteral("文件过大，无法导入。"));
@@ -370,6 +420,5 @@ QVector<ImportRow> ReadImportFile(const QString& path) {
     file.close();
     return ReadImportXlsx(path);
   }
-  return ReadImportCsv(file.readAll());
+  return {ReadImportCsv(file.readAll()), {}};
 }
-

@@ -45,8 +45,15 @@ QStringList ImportColumnNames();
 QString DecodeImportText(const QByteArray& bytes);
 // The rows of a CSV file, columns found by their header names.
 QVector<ImportRow> ReadImportCsv(const QByteArray& bytes);
-// The rows of the first worksheet of an .xlsx file.
-QVector<ImportRow> ReadImportXlsx(const QString& path);
+
+struct ImportFileRows {
+  QVector<ImportRow> rows;
+  // Which sheet of a workbook of several was read, for the learner; else empty.
+  QString sheetNote;
+};
+// The rows of the first worksheet of an .xlsx file, each cell as the spreadsheet
+// shows it (its number format applied).
+ImportFileRows ReadImportXlsx(const QString& path);
 // Either kind, told by its name or, failing that, by its first bytes.
-QVector<ImportRow> ReadImportFile(const QString& path);
+ImportFileRows ReadImportFile(const QString& path);
 

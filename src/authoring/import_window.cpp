@@ -126,10 +126,13 @@ void TFrmImport::chooseFile() {
 
 void TFrmImport::load(const QString& path) {
   plan_ = {};
+  sheetNote_.clear();
   file_->setText(QDir::toNativeSeparators(path));
   SetBusyCursor(true);
   try {
-    plan_ = PlanImport(dm_.ADOCn1, AppState::currentPaperNo, ReadImportFile(path));
+    const ImportFileRows read = ReadImportFile(path);
+    sheetNote_ = read.sheetNote;
+    plan_ = PlanImport(dm_.ADOCn1, AppState::currentPaperNo, read.rows);
   } catch (const ImportFileError& error) {
     SetBusyCursor(false);
     showPlan();
@@ -154,7 +157,10 @@ void TFrmImport::showPlan() {
     preview_->item(r, RowColumn)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Mark(preview_, r, c.verdict);
   }
-  ShowSpokenText(summary_, plan_.rows.isEmpty() ? QString() : plan_.summary());
+  QStringList said = {sheetNote_};
+  if (!plan_.rows.isEmpty()) said.prepend(plan_.summary());
+  said.removeAll(QString());
+  ShowSpokenText(summary_, said.join(QLatin1Char('\n')));
   import_->setEnabled(plan_.readyCount() > 0);
 }
 

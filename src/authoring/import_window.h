@@ -33,6 +33,7 @@ class TFrmImport : public ScreenDialog {
 
   TDM1& dm_;
   ImportPlan plan_;
+  QString sheetNote_;  // which sheet of a workbook of several was read
   int importedCount_ = 0;
   QLabel* file_;
   QTableWidget* preview_;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "import_files.h"
+#include "program_files.h"
 #include "store/data_module.h"
 #include "test_files.h"
 
@@ -95,7 +96,7 @@ class QuestionImportTest : public ::testing::Test {
   QVector<ImportRow> readRows(const FileKind& kind, const QVector<Cells>& rows) {
     const QString file = path(QString::fromLatin1(kind.name));
     EXPECT_TRUE(kind.write(file, rows)) << kind.name;
-    return ReadImportFile(file);
+    return ReadImportFile(file).rows;
   }
   ImportPlan plan(const QVector<Cells>& rows) { return PlanImport(db(), 1, ReadImportCsv(CsvText(rows).toUtf8())); }
   QString fileError(const std::function<void()>& read) {
@@ -275,7 +276,7 @@ TEST_F(QuestionImportTest, TakesCachedFormulaValuesAndNeverWorksThemOut) {
                 "<c r=\"B2\"><f>10203</f></c>");
   const QString file = path(QStringLiteral("formulas.xlsx"));
   ASSERT_TRUE(WriteZip(file, entries));
-  const QVector<ImportRow> read = ReadImportFile(file);
+  const QVector<ImportRow> read = ReadImportFile(file).rows;
   ASSERT_EQ(read.size(), 1);
   EXPECT_EQ(read[0].type, QStringLiteral("单选题"));
   EXPECT_EQ(read[0].chapter, QString());
@@ -286,10 +287,32 @@ TEST_F(QuestionImportTest, TakesCachedFormulaValuesAndNeverWorksThemOut) {
   sheet.replace("<f>10203</f>", "<f>10203</f><v>10203</v>");
   sheet.replace(hugeCell.toUtf8(), "");
   ASSERT_TRUE(WriteZip(file, entries));
-  const ImportPlan cached = PlanImport(db(), 1, ReadImportFile(file));
+  const ImportPlan cached = PlanImport(db(), 1, ReadImportFile(file).rows);
   EXPECT_EQ(cached.rows[0].row.chapter, QStringLiteral("10203"));
   EXPECT_EQ(cached.rows[0].verdictText, QStringLiteral("可导入"));
   EXPECT_EQ(cached.rows[0].question.chapter, QStringLiteral("010203"));
+}
+
+// A workbook LibreOffice Calc wrote (data/formats/README.md): every cell reads as the
+// spreadsheet shows it, formulas by their cached value, and the learner is told that
+// only the first of its two sheets was read.
+TEST_F(QuestionImportTest, ReadsAWorkbookFromCalcAsTheSpreadsheetShowsIt) {
+  const ImportFileRows read = ReadImportFile(TestDataDir() + QStringLiteral("/formats/calc-number-formats.xlsx"));
+  ASSERT_EQ(read.rows.size(), 2);
+  struct Shown {
+    QString cell;
+    const char* expected;
+  };
+  const ImportRow& dates = read.rows[0];
+  const ImportRow& numbers = read.rows[1];
+  const Shown cases[] = {
+      {dates.chapter, "010203"},        {dates.options.value(0), "2021年9月1日"}, {dates.options.value(1), "2014-12-01"},
+      {dates.options.value(2), "18:30"}, {dates.options.value(3), "2021"},        {numbers.options.value(0), "50%"},
+      {numbers.options.value(1), "1,500"}, {numbers.options.value(2), "1,500,000"}, {numbers.options.value(3), "12.50%"},
+      {numbers.options.value(4), "3.14"}, {numbers.options.value(5), "0.3"},
+  };
+  for (const Shown& c : cases) EXPECT_EQ(c.cell, QString::fromUtf8(c.expected));
+  EXPECT_EQ(read.sheetNote, QStringLiteral("工作簿有 2 个工作表，只读取了第一个工作表“试题”。"));
 }
 
 TEST_F(QuestionImportTest, RefusesRowsBeyondTheLastNumber) {
@@ -332,7 +355,7 @@ TEST_F(QuestionImportTest, ReadsFormattedSharedStringsWithoutPhoneticGuides) {
       "<rPh sb=\"0\" eb=\"2\"><t>ジャクゼン</t></rPh></si>");
   const QString file = path(QStringLiteral("rich.xlsx"));
   ASSERT_TRUE(WriteZip(file, entries));
-  const QVector<ImportRow> read = ReadImportFile(file);
+  const QVector<ImportRow> read = ReadImportFile(file).rows;
   ASSERT_EQ(read.size(), 1);
   EXPECT_EQ(read[0].stem, QStringLiteral("加粗 的题干"));
   EXPECT_EQ(read[0].options.value(0), QStringLiteral("安全第一"));
