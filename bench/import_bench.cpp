@@ -81,13 +81,13 @@ void ImportTenThousand(benchmark::State& state, Scale scale) {
   RunPaired(state, 3, 1,
             {[&] { dm = std::make_unique<TDM1>(CopyOfBench(scale, QStringLiteral("import"))); },
              [&] {
-               const ImportPlan plan = PlanImport(dm->ADOCn1, 1, ReadImportFile(rows.csvPath));
+               const ImportPlan plan = PlanImport(dm->ADOCn1, ReadImportFile(rows.csvPath).rows);
                stored = ImportQuestions(dm->ADOCn1, plan);
              },
              [&] { dm.reset(); }},
             {[&] {
                rawDm = std::make_unique<TDM1>(CopyOfBench(scale, QStringLiteral("import-raw")));
-               rawPlan = PlanImport(rawDm->ADOCn1, 1, ReadImportFile(rows.csvPath));
+               rawPlan = PlanImport(rawDm->ADOCn1, ReadImportFile(rows.csvPath).rows);
              },
              [&] {
                sqlite3* db = rawDm->ADOCn1.handle();

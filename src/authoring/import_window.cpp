@@ -23,9 +23,36 @@
 namespace {
 
 const QString kTitle = QStringLiteral("导入试题");
-constexpr int kStemPreviewLength = 40;
+constexpr int kCellPreviewLength = 60;
 
-enum Column { RowColumn, TypeColumn, ChapterColumn, StemColumn, VerdictColumn };
+enum Column {
+  RowColumn,
+  TypeColumn,
+  ChapterColumn,
+  StemColumn,
+  OptionsColumn,
+  AnswerColumn,
+  AnalysisColumn,
+  PointsColumn,
+  VerdictColumn,
+  ColumnCount
+};
+
+// "A．…  B．…" as the options will sit under the stem.
+QString OptionsText(const QStringList& options) {
+  QStringList lines;
+  for (int i = 0; i < options.size(); ++i)
+    if (!options[i].trimmed().isEmpty()) lines.append(QChar(u'A' + i) + QStringLiteral("．") + options[i].simplified());
+  return lines.join(QStringLiteral("  "));
+}
+
+// One cell of the preview: the start of the text, all of it on hovering.
+QTableWidgetItem* PreviewItem(const QString& text) {
+  const QString line = text.simplified();
+  auto* item = new QTableWidgetItem(line.size() > kCellPreviewLength ? line.left(kCellPreviewLength) + QStringLiteral("…") : line);
+  if (line.size() > kCellPreviewLength) item->setToolTip(text.trimmed());
+  return item;
+}
 
 QPushButton* WindowButton(const QString& caption, const QString& name, QWidget* parent) {
   auto* b = new QPushButton(caption, parent);
@@ -77,17 +104,18 @@ TFrmImport::TFrmImport(TDM1& dm, QWidget* parent)
   fileRow->addWidget(choose);
   fileRow->addWidget(file_, 1);
 
-  preview_ = new QTableWidget(0, 5, this);
+  preview_ = new QTableWidget(0, ColumnCount, this);
   preview_->setObjectName(QStringLiteral("preview"));
   preview_->setAccessibleName(QStringLiteral("导入预览"));
-  preview_->setHorizontalHeaderLabels(
-      {QStringLiteral("行号"), QStringLiteral("题型"), QStringLiteral("章节代码"), QStringLiteral("题干"), QStringLiteral("结果")});
+  preview_->setHorizontalHeaderLabels({QStringLiteral("行号"), QStringLiteral("题型"), QStringLiteral("章节代码"),
+                                       QStringLiteral("题干"), QStringLiteral("选项"), QStringLiteral("答案"),
+                                       QStringLiteral("解析"), QStringLiteral("考点"), QStringLiteral("结果")});
   preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   preview_->setSelectionBehavior(QAbstractItemView::SelectRows);
   preview_->verticalHeader()->hide();
   preview_->horizontalHeader()->setStretchLastSection(true);
   preview_->horizontalHeader()->setFont(InterfaceFont(compact ? 12 : 13, true));
-  const int widths[] = {50, 80, 80, compact ? 300 : 400};
+  const int widths[] = {50, 90, 80, compact ? 220 : 300, compact ? 200 : 260, 50, 160, 90};
   for (int c = 0; c < int(std::size(widths)); ++c) preview_->setColumnWidth(c, widths[c]);
   preview_->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: #c9d6e6; }"));
 
@@ -132,7 +160,7 @@ void TFrmImport::load(const QString& path) {
   try {
     const ImportFileRows read = ReadImportFile(path);
     sheetNote_ = read.sheetNote;
-    plan_ = PlanImport(dm_.ADOCn1, AppState::currentPaperNo, read.rows);
+    plan_ = PlanImport(dm_.ADOCn1, read.rows);
   } catch (const ImportFileError& error) {
     SetBusyCursor(false);
     showPlan();
@@ -151,9 +179,12 @@ void TFrmImport::showPlan() {
   preview_->setRowCount(int(plan_.rows.size()));
   for (int r = 0; r < int(plan_.rows.size()); ++r) {
     const ImportCandidate& c = plan_.rows[r];
-    const QString cells[] = {QString::number(c.row.rowNumber), c.row.type.trimmed(), c.row.chapter.trimmed(),
-                             c.row.stem.simplified().left(kStemPreviewLength), c.verdictText};
-    for (int col = 0; col < int(std::size(cells)); ++col) preview_->setItem(r, col, new QTableWidgetItem(cells[col]));
+    // What will be stored: the chapter code as read, the key as judged.
+    const QString answer = c.verdict == ImportVerdict::Ready ? c.question.answer : c.row.answer;
+    const QString cells[] = {QString::number(c.row.rowNumber), c.row.type, c.chapterCode, c.row.stem,
+                             OptionsText(c.row.options), answer, c.row.analysis, c.row.points, c.verdictText};
+    static_assert(std::size(cells) == ColumnCount);
+    for (int col = 0; col < ColumnCount; ++col) preview_->setItem(r, col, PreviewItem(cells[col]));
     preview_->item(r, RowColumn)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Mark(preview_, r, c.verdict);
   }
@@ -186,7 +217,7 @@ void TFrmImport::importReady() {
   QVector<ImportRow> rows;
   for (const ImportCandidate& c : plan_.rows) rows.append(c.row);
   try {
-    plan_ = PlanImport(dm_.ADOCn1, AppState::currentPaperNo, rows);
+    plan_ = PlanImport(dm_.ADOCn1, rows);
   } catch (const std::exception&) {
     plan_ = {};
   }
@@ -205,7 +236,7 @@ void TFrmImport::saveTemplate() {
   QSaveFile file(path);
   QByteArray bytes;
   try {
-    bytes = ImportTemplateCsv(dm_.ADOCn1, AppState::currentPaperNo);
+    bytes = ImportTemplateCsv(dm_.ADOCn1);
   } catch (const std::exception& failure) {
     ReportBankFailure(QStringLiteral("无法保存模板："), failure);
     return;

@@ -1,9 +1,13 @@
 #include "authoring/question_import.h"
 
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <optional>
 
+#include "exam/paper_catalog.h"
 #include "store/codes.h"
 #include "store/schema.h"
 #include "store/sql_database.h"
@@ -12,6 +16,11 @@
 namespace {
 
 const QString kReady = QStringLiteral("可导入");
+// The template's example row begins so: imported as it stands, it is passed over.
+const QString kExampleMark = QStringLiteral("【示例，不导入】");
+const QString kExampleRow = QStringLiteral("模板示例行，不导入");
+
+bool IsTemplateExample(const ImportRow& row) { return row.stem.trimmed().startsWith(kExampleMark); }
 const QString kLimitMessage = QStringLiteral("最多只能录入9999道题！");
 // What may stand between answer letters and between article ids.
 const QRegularExpression kListSeparators(QStringLiteral("[\\s,，、;；]+"));
@@ -36,33 +45,69 @@ QByteArray LinesAsRtf(const QString& text) {
   return PlainTextToRtf(lines);
 }
 
+// The question types of one paper number's type table.
+struct TypeTable {
+  QHash<QString, int> codeByName;  // names and code texts
+  QSet<int> subjective;
+};
+
 struct BankFacts {
-  QHash<QString, int> typeByName;  // names and code texts
-  QSet<int> subjectiveTypes;
+  QMap<int, TypeTable> typesByPaper;
   QSet<QString> chapters;
+  QSet<QString> parentChapters;  // chapters with chapters under them
   QHash<QString, QString> articles;  // upper-case id → id as stored
   QHash<QString, QSet<QString>> stemsByChapter;
 };
 
-void LoadTypes(Database& db, int paperNo, BankFacts& facts) {
-  const QString table = TypeTableName(paperNo == 0 ? 1 : paperNo);
-  if (!db.tableExists(table)) return;
+TypeTable LoadTypeTable(Database& db, int paperNo) {
+  TypeTable types;
+  const QString table = TypeTableName(paperNo);
+  if (!db.tableExists(table)) return types;
   for (const QVariantList& row : db.select(QStringLiteral("select a1, b1 from %1").arg(QuoteSqlIdentifier(table))).rows) {
     const int code = row[0].toInt();
     const QString name = row[1].toString().trimmed();
-    facts.typeByName.insert(name, code);
-    facts.typeByName.insert(QString::number(code), code);
-    if (IsSubjectiveTypeName(name) || AnswerPageOfType(code) == kPageSubjective) facts.subjectiveTypes.insert(code);
+    types.codeByName.insert(name, code);
+    types.codeByName.insert(QString::number(code), code);
+    if (IsSubjectiveTypeName(name) || AnswerPageOfType(code) == kPageSubjective) types.subjective.insert(code);
   }
+  return types;
 }
 
-BankFacts LoadBankFacts(Database& db, int paperNo) {
+void LoadTypes(Database& db, BankFacts& facts) {
+  for (int paperNo = 1; paperNo <= int(PaperTitles().size()); ++paperNo)
+    facts.typesByPaper.insert(paperNo, LoadTypeTable(db, paperNo));
+}
+
+// The type tables that hold a chapter's questions: those of the papers its subject
+// belongs to, or all of them for a subject no paper draws from.
+QList<TypeTable> TypeTablesOfChapter(const BankFacts& facts, const QString& chapter) {
+  QList<TypeTable> tables;
+  for (const int paperNo : PapersOfChapter(chapter)) tables.append(facts.typesByPaper.value(paperNo));
+  return tables.isEmpty() ? facts.typesByPaper.values() : tables;
+}
+
+struct ChapterType {
+  int code = 0;
+  bool subjective = false;
+};
+
+std::optional<ChapterType> TypeOfChapter(const BankFacts& facts, const QString& chapter, const QString& typeName) {
+  for (const TypeTable& table : TypeTablesOfChapter(facts, chapter)) {
+    const auto found = table.codeByName.constFind(typeName);
+    if (found != table.codeByName.cend()) return ChapterType{*found, table.subjective.contains(*found)};
+  }
+  return std::nullopt;
+}
+
+BankFacts LoadBankFacts(Database& db) {
   BankFacts facts;
-  LoadTypes(db, paperNo, facts);
+  LoadTypes(db, facts);
   for (const QVariantList& row : db.select(QStringLiteral("select C1 from tab_kmmc")).rows) {
     const QString code = row[0].toString().trimmed();
     if (code != QLatin1String("xx")) facts.chapters.insert(code);
   }
+  for (const QString& code : std::as_const(facts.chapters))
+    for (qsizetype length = 2; length < code.size(); length += 2) facts.parentChapters.insert(code.left(length));
   for (const QVariantList& row : db.select(QStringLiteral("select ftid from tab_rule")).rows) {
     const QString id = row[0].toString().trimmed();
     facts.articles.insert(id.toUpper(), id);
@@ -127,7 +172,7 @@ struct Checked {
 
 class RowChecker {
  public:
-  RowChecker(Database& db, int paperNo) : db_(db), facts_(LoadBankFacts(db, paperNo)) {}
+  explicit RowChecker(Database& db) : db_(db), facts_(LoadBankFacts(db)) {}
 
   Checked check(const ImportRow& row) const {
     Checked result;
@@ -146,19 +191,22 @@ class RowChecker {
     if (row.stem.trimmed().isEmpty()) return QStringLiteral("题干为空");
     const QString tooLong = overlongColumn(row);
     if (!tooLong.isEmpty()) return tooLong + QStringLiteral("过长");
-    const auto type = facts_.typeByName.constFind(row.type.trimmed());
-    if (type == facts_.typeByName.cend()) return QStringLiteral("题型不存在");
+    if (IsTemplateExample(row)) return kExampleRow;
     const QString chapter = ChapterCode(row.chapter);
     if (!facts_.chapters.contains(chapter)) return QStringLiteral("章节代码不存在");
-    if (chapter.size() == 2) return QStringLiteral("章节代码不是具体章节");
+    // Counts add up only on the last level: a question under a section or subject
+    // would count there and in no chapter of it.
+    if (facts_.parentChapters.contains(chapter)) return QStringLiteral("只能导入到最末一级章节");
+    const std::optional<ChapterType> type = TypeOfChapter(facts_, chapter, row.type.trimmed());
+    if (!type) return QStringLiteral("题型不存在");
     const QString keyFault = answerFault(*type, row, out);
     if (!keyFault.isEmpty()) return keyFault;
     const QString pointFault = pointsFault(row.points, out.question.pointIds);
     if (!pointFault.isEmpty()) return pointFault;
     out.question.chapter = chapter;
-    out.question.typeCode = *type;
+    out.question.typeCode = type->code;
     out.question.options = QString::number(out.optionCount);
-    out.question.stem = LinesAsRtf(StemWithOptions(row.stem, row.options, optionsShown(*type, row)));
+    out.question.stem = LinesAsRtf(StemWithOptions(row.stem, row.options, type->subjective ? 0 : qMax(0, OptionCount(row.options))));
     if (!row.analysis.trimmed().isEmpty()) out.question.analysis = LinesAsRtf(row.analysis.trimmed());
     return {};
   }
@@ -174,13 +222,9 @@ class RowChecker {
     return {};
   }
 
-  int optionsShown(int type, const ImportRow& row) const {
-    return facts_.subjectiveTypes.contains(type) ? 0 : qMax(0, OptionCount(row.options));
-  }
-
   // Subjective types take one option and the key "1", as in question entry.
-  QString answerFault(int type, const ImportRow& row, Checked& out) const {
-    if (facts_.subjectiveTypes.contains(type)) {
+  static QString answerFault(const ChapterType& type, const ImportRow& row, Checked& out) {
+    if (type.subjective) {
       out.optionCount = 1;
       out.question.answer = QStringLiteral("1");
       return {};
@@ -190,7 +234,7 @@ class RowChecker {
     const QString answer = row.answer.trimmed().toUpper();
     if (answer.isEmpty()) return QStringLiteral("答案为空");
     const QString mismatch = QStringLiteral("答案与选项不符");
-    switch (AnswerPageOfType(type)) {
+    switch (AnswerPageOfType(type.code)) {
       case kPageTrueFalse:
         out.optionCount = given == 0 ? 2 : given;
         out.question.answer = TrueFalseKey(answer);
@@ -201,7 +245,7 @@ class RowChecker {
         out.optionCount = given;
         out.question.answer = ChoiceKey(answer, given);
         const qsizetype letters = out.question.answer.size();
-        const int page = AnswerPageOfType(type);
+        const int page = AnswerPageOfType(type.code);
         const bool fits = letters > 0 && (page != kPageSingle || letters == 1) && (page != kPageMultiple || letters >= 2);
         return fits ? QString() : mismatch;
       }
@@ -230,18 +274,22 @@ class RowChecker {
 
 }  // namespace
 
-QByteArray ImportTemplateCsv(Database& db, int paperNo) {
-  // The example names a type and a chapter the bank has, so it imports as it stands.
-  BankFacts facts;
-  LoadTypes(db, paperNo, facts);
+QByteArray ImportTemplateCsv(Database& db) {
+  // The example names a last-level chapter of the bank and a single-choice type its
+  // subject has; it is marked as the example, so importing it unchanged adds nothing.
+  const BankFacts facts = LoadBankFacts(db);
+  QStringList leaves;
+  for (const QString& code : facts.chapters)
+    if (code.size() > 2 && !facts.parentChapters.contains(code)) leaves.append(code);
+  std::sort(leaves.begin(), leaves.end());
+  const QString chapter = leaves.value(0);
   QString type;
-  for (auto it = facts.typeByName.cbegin(); it != facts.typeByName.cend(); ++it)
-    if (AnswerPageOfType(it.value()) == kPageSingle && it.key() != QString::number(it.value())) type = it.key();
-  const QString chapter =
-      db.scalar(QStringLiteral("select C1 from tab_kmmc where len(C1)=6 order by C1")).toString().trimmed();
+  for (const TypeTable& table : TypeTablesOfChapter(facts, chapter))
+    for (auto it = table.codeByName.cbegin(); it != table.codeByName.cend() && type.isEmpty(); ++it)
+      if (AnswerPageOfType(it.value()) == kPageSingle && it.key() != QString::number(it.value())) type = it.key();
   const QStringList example = {type,
                                chapter,
-                               QStringLiteral("从业人员发现直接危及人身安全的紧急情况时，有权（  ）。"),
+                               kExampleMark + QStringLiteral("从业人员发现直接危及人身安全的紧急情况时，有权（  ）。"),
                                QStringLiteral("停止作业或者在采取可能的应急措施后撤离作业场所"),
                                QStringLiteral("继续作业"),
                                QStringLiteral("等待领导指示"),
@@ -276,16 +324,18 @@ QString ImportPlan::summary() const {
   return QStringLiteral("可导入 %1 道，有误 %2 行，重复 %3 行").arg(readyCount()).arg(faultyCount()).arg(duplicateCount());
 }
 
-ImportPlan PlanImport(Database& db, int paperNo, const QVector<ImportRow>& rows) {
-  RowChecker checker(db, paperNo);
+ImportPlan PlanImport(Database& db, const QVector<ImportRow>& rows) {
+  RowChecker checker(db);
   int number = NextUserQuestionNumber(db);
   QHash<QString, QSet<QString>> inFile;  // stems by chapter
   ImportPlan plan;
   for (const ImportRow& row : rows) {
     ImportCandidate candidate;
     candidate.row = row;
+    candidate.chapterCode = ChapterCode(row.chapter);
     const Checked checked = checker.check(row);
     candidate.verdictText = checked.fault;
+    if (checked.fault == kExampleRow) candidate.verdict = ImportVerdict::Example;
     if (checked.fault.isEmpty()) {
       const QString key = checker.stemKey(checked.question);
       QSet<QString>& seen = inFile[checked.question.chapter];

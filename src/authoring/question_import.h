@@ -11,15 +11,16 @@
 
 class Database;
 
-// The template: UTF-8 with a byte-order mark, the header and one example row in a
-// single-choice type and a chapter of the bank.
-QByteArray ImportTemplateCsv(Database& db, int paperNo);
+// The template: UTF-8 with a byte-order mark, the header and one example row, marked
+// as such, in a last-level chapter of the bank and a single-choice type of its subject.
+QByteArray ImportTemplateCsv(Database& db);
 
-enum class ImportVerdict { Ready, Faulty, Duplicate };
+enum class ImportVerdict { Ready, Faulty, Duplicate, Example };
 
 // A row with what the import will do with it.
 struct ImportCandidate {
   ImportRow row;
+  QString chapterCode;  // as the import reads the cell: 10203 typed as a number is 010203
   ImportVerdict verdict = ImportVerdict::Faulty;
   QString verdictText;  // "可导入" or why not
   NewQuestion question;  // filled when ready
@@ -35,10 +36,10 @@ struct ImportPlan {
   QString summary() const;
 };
 
-// Checks every row against the bank: the type table of the paper number, the
-// chapters, the articles, the questions already in each chapter and the numbers
-// left for the learner's own questions.
-ImportPlan PlanImport(Database& db, int paperNo, const QVector<ImportRow>& rows);
+// Checks every row against the bank: its chapter (a last-level one), the type tables
+// of the papers that chapter's subject belongs to, the articles, the questions
+// already in each chapter and the numbers left for the learner's own questions.
+ImportPlan PlanImport(Database& db, const QVector<ImportRow>& rows);
 
 // Stores the ready rows as question entry stores one question, all in one
 // transaction, numbering them on from the bank's last own question. On any error

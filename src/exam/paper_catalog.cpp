@@ -1,5 +1,7 @@
 #include "exam/paper_catalog.h"
 
+#include <algorithm>
+
 #include "store/sql_database.h"
 
 QStringList PaperTitles() {
@@ -52,6 +54,17 @@ QStringList SubjectPrefixes(int paperNo) {
     default:
       return {};
   }
+}
+
+QVector<int> PapersOfChapter(const QString& chapterCode) {
+  QVector<int> papers;
+  for (int paperNo = 1; paperNo <= int(PaperTitles().size()); ++paperNo) {
+    const QStringList prefixes = SubjectPrefixes(paperNo);
+    if (std::any_of(prefixes.cbegin(), prefixes.cend(),
+                    [&](const QString& prefix) { return chapterCode.startsWith(prefix); }))
+      papers.append(paperNo);
+  }
+  return papers;
 }
 
 QString SubjectFilter(int paperNo) {

@@ -25,5 +25,7 @@ struct DrawPlanGroup {
 const QVector<DrawPlanGroup>& DrawPlan();
 // The chapter-code prefixes of a paper's subjects, in the order its filter names them.
 QStringList SubjectPrefixes(int paperNo);
+// The paper numbers whose subjects hold a chapter, in order (none for a code outside them).
+QVector<int> PapersOfChapter(const QString& chapterCode);
 // The subject filter of a paper's candidate set (text inserted before "(f1 <> 1)").
 QString SubjectFilter(int paperNo);

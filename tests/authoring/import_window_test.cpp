@@ -27,7 +27,7 @@ const QStringList kTwo = {QStringLiteral("对的"), QStringLiteral("错的")};
 // Two good rows, a row whose stem is already in the chapter and a faulty one.
 QVector<Cells> MixedRows() {
   return {QuestionCells("单选题", "010203", "导入的第一题。", kTwo, "A"),
-          QuestionCells("多选题", "0102", "导入的第二题。", kTwo, "AB", "A00001002"),
+          QuestionCells("多选题", "010203", "导入的第二题。", kTwo, "AB", "A00001002"),
           QuestionCells("计算", "010203", "题干2", {}, ""),
           QuestionCells("单选题", "0199", "章节不存在。", kTwo, "A")};
 }
@@ -81,11 +81,22 @@ TEST_F(ImportWindowTest, ImportsFromTheChapterBrowserAndRaisesItsTotal) {
     if (!window) return QVariant(0);
     click(window, "chooseFile");
     auto* preview = window->findChild<QTableWidget*>(QStringLiteral("preview"));
-    for (int r = 0; r < preview->rowCount(); ++r) verdicts.append(preview->item(r, 4)->text());
+    const int verdictColumn = preview->columnCount() - 1;
+    for (int r = 0; r < preview->rowCount(); ++r) verdicts.append(preview->item(r, verdictColumn)->text());
+    // Every field that will be stored is there to see before importing.
+    auto shown = [&](int row, const QString& header) {
+      for (int c = 0; c < preview->columnCount(); ++c)
+        if (preview->horizontalHeaderItem(c)->text() == header) return preview->item(row, c)->text();
+      return QStringLiteral("(no column %1)").arg(header);
+    };
+    EXPECT_EQ(shown(1, QStringLiteral("答案")), QStringLiteral("AB"));
+    EXPECT_EQ(shown(1, QStringLiteral("考点")), QStringLiteral("A00001002"));
+    EXPECT_TRUE(shown(1, QStringLiteral("选项")).startsWith(QStringLiteral("A．"))) << qPrintable(shown(1, QStringLiteral("选项")));
+    EXPECT_EQ(shown(1, QStringLiteral("章节代码")), QStringLiteral("010203"));
     summary = window->findChild<QLabel*>(QStringLiteral("summary"))->text();
     importEnabled = button(window, "startImport")->isEnabled();
     // The faulty row stands out from the good ones.
-    EXPECT_NE(preview->item(3, 4)->foreground().color(), preview->item(0, 4)->foreground().color());
+    EXPECT_NE(preview->item(3, verdictColumn)->foreground().color(), preview->item(0, verdictColumn)->foreground().color());
     click(window, "startImport");
     EXPECT_FALSE(button(window, "startImport")->isEnabled());  // nothing is left to import
     click(window, "close");
@@ -101,8 +112,8 @@ TEST_F(ImportWindowTest, ImportsFromTheChapterBrowserAndRaisesItsTotal) {
   EXPECT_TRUE(importEnabled);
   EXPECT_EQ(dialogTexts(responder.asked()), QStringList{QStringLiteral("已导入 2 道试题，跳过重复 1 行，有误 1 行未导入。")});
   EXPECT_EQ(browser.findChild<QLCDNumber*>(QStringLiteral("counter1"))->intValue(), total + 2);
-  EXPECT_EQ(db().scalar(QStringLiteral("select a2 from tab_answ where a1='US010221200002'")).toString(), QStringLiteral("AB"));
-  EXPECT_EQ(db().scalar(QStringLiteral("select k3 from tab_answ where a1='US010221200002'")).toString(),
+  EXPECT_EQ(db().scalar(QStringLiteral("select a2 from tab_answ where a1='US01020321200002'")).toString(), QStringLiteral("AB"));
+  EXPECT_EQ(db().scalar(QStringLiteral("select k3 from tab_answ where a1='US01020321200002'")).toString(),
             QStringLiteral("A00001002"));
 }
 
@@ -135,17 +146,32 @@ TEST_F(ImportWindowTest, ClosesEveryWayWithoutImporting) {
   }
 }
 
-TEST_F(ImportWindowTest, SavesATemplateThatImportsCleanly) {
+// After a paper-2 exam (whose type table has no single choice), as at any time: the
+// types a row may name come from its chapter's subject, never from the last paper.
+TEST_F(ImportWindowTest, SavesATemplateWhoseExampleIsPassedOverAndWhoseRowsImportAfterAnyExam) {
+  AppState::currentPaperNo = 2;
   const QString chosen = dir.filePath(QStringLiteral("模板"));
   ScriptedResponder responder(answering(chosen));
   TFrmImport window(*dm);
   window.show();
   click(&window, "saveTemplate");
   const QString saved = chosen + QStringLiteral(".csv");
-  EXPECT_TRUE(ReadTestFile(saved).startsWith("\xEF\xBB\xBF"));
+  const QByteArray bytes = ReadTestFile(saved);
+  EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
   EXPECT_EQ(dialogTexts(responder.asked()), QStringList{QStringLiteral("模板已保存！")});
+  const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"单选题\",\"010203\",\"【示例，不导入】"))) << qPrintable(lines[1]);
 
   ScriptedResponder again(answering(saved));
+  click(&window, "chooseFile");
+  ASSERT_EQ(window.plan().rows.size(), 1);
+  EXPECT_EQ(window.plan().rows[0].verdict, ImportVerdict::Example);
+  EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("startImport"))->isEnabled());
+
+  // The learner's own row in its place imports.
+  ASSERT_TRUE(WriteTestFile(saved, QString(lines[0] + QStringLiteral("\r\n") + QString(lines[1]).remove(QStringLiteral("【示例，不导入】"))).toUtf8()));
+  ScriptedResponder edited(answering(saved));
   click(&window, "chooseFile");
   ASSERT_EQ(window.plan().rows.size(), 1);
   EXPECT_EQ(window.plan().rows[0].verdictText, QStringLiteral("可导入"));
@@ -181,7 +207,7 @@ TEST_F(ImportWindowTest, ExplainsWhatItCannotImport) {
 
 TEST_F(ImportWindowTest, AFailedImportKeepsNothingAndSaysSo) {
   ASSERT_EQ(sqlite3_exec(db().handle(),
-                         "create trigger refuse_second before insert on tab_exer when new.A1 = 'US010221200002' "
+                         "create trigger refuse_second before insert on tab_exer when new.A1 = 'US01020321200002' "
                          "begin select raise(abort, 'refused'); end",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);

@@ -28,8 +28,8 @@ QVector<RowCase> RowCases() {
   return {
       {"single choice, key typed in lower case",
        QuestionCells("单选题", "010203", "安全生产工作的方针是什么？", kFour, "b"), "可导入"},
-      {"multiple choice in a four-character chapter, letters with commas",
-       QuestionCells("多选题", "0102", "哪些属于从业人员的权利？", kFour, "D,a,C", "A00001001、a00002002"), "可导入"},
+      {"multiple choice, letters with commas",
+       QuestionCells("多选题", "010203", "哪些属于从业人员的权利？", kFour, "D,a,C", "A00001001、a00002002"), "可导入"},
       {"subjective type without options or key", QuestionCells("计算", "010203", "计算事故损失。", {}, ""), "可导入"},
       {"true/false answered in words", QuestionCells("判断题", "010203", "生产经营单位可以不培训。", {}, "错"), "可导入"},
       {"type given by its code", QuestionCells("11", "010203", "按代码给出题型。", kFour, "A"), "可导入"},
@@ -38,7 +38,13 @@ QVector<RowCase> RowCases() {
        QuestionCells("单选题", "010203", "含有,逗号和\"引号\"\n第二行", kFour, "D"), "可导入"},
       {"unknown type", QuestionCells("论述题", "010203", "题型不对。", kFour, "A"), "题型不存在"},
       {"unknown chapter", QuestionCells("单选题", "0199", "章节不对。", kFour, "A"), "章节代码不存在"},
-      {"heading chapter", QuestionCells("单选题", "01", "章节是大类。", kFour, "A"), "章节代码不是具体章节"},
+      {"subject", QuestionCells("单选题", "01", "章节是大类。", kFour, "A"), "只能导入到最末一级章节"},
+      {"section with chapters under it", QuestionCells("单选题", "0102", "章节是一节。", kFour, "A"),
+       "只能导入到最末一级章节"},
+      {"section typed as a number", QuestionCells("单选题", "102", "章节是一节，丢了前导零。", kFour, "A"),
+       "只能导入到最末一级章节"},
+      {"the template's example row", QuestionCells("单选题", "010203", "【示例，不导入】从业人员有权……", kFour, "A"),
+       "模板示例行，不导入"},
       {"key beyond the options", QuestionCells("单选题", "010203", "只有两个选项。", kFour.mid(0, 2), "C"),
        "答案与选项不符"},
       {"single choice with two letters", QuestionCells("单选题", "010203", "单选给了两个。", kFour, "AB"),
@@ -98,7 +104,7 @@ class QuestionImportTest : public ::testing::Test {
     EXPECT_TRUE(kind.write(file, rows)) << kind.name;
     return ReadImportFile(file).rows;
   }
-  ImportPlan plan(const QVector<Cells>& rows) { return PlanImport(db(), 1, ReadImportCsv(CsvText(rows).toUtf8())); }
+  ImportPlan plan(const QVector<Cells>& rows) { return PlanImport(db(), ReadImportCsv(CsvText(rows).toUtf8())); }
   QString fileError(const std::function<void()>& read) {
     try {
       read();
@@ -130,13 +136,19 @@ TEST_F(QuestionImportTest, GivesEveryRowItsVerdictInEveryFileKind) {
   const QVector<RowCase> cases = RowCases();
   for (const FileKind& kind : kFileKinds) {
     SCOPED_TRACE(kind.name);
-    const ImportPlan result = PlanImport(db(), 1, readRows(kind, CaseRows()));
+    const ImportPlan result = PlanImport(db(), readRows(kind, CaseRows()));
     ASSERT_EQ(result.rows.size(), cases.size());
     for (int i = 0; i < cases.size(); ++i) {
       EXPECT_EQ(result.rows[i].verdictText, QString::fromUtf8(cases[i].verdict)) << cases[i].what;
       EXPECT_EQ(result.rows[i].row.rowNumber, i + 2) << cases[i].what;
     }
-    EXPECT_EQ(result.summary(), QStringLiteral("可导入 7 道，有误 13 行，重复 2 行"));
+    EXPECT_EQ(result.summary(), QStringLiteral("可导入 7 道，有误 15 行，重复 2 行"));
+    for (const ImportCandidate& c : result.rows) {
+      // The code as the import reads it, shown in the preview.
+      if (c.row.chapter == QLatin1String("10203")) EXPECT_EQ(c.chapterCode, QStringLiteral("010203"));
+      if (c.row.chapter == QLatin1String("102")) EXPECT_EQ(c.chapterCode, QStringLiteral("0102"));
+      EXPECT_EQ(c.verdict == ImportVerdict::Example, c.verdictText == QStringLiteral("模板示例行，不导入"));
+    }
   }
 }
 
@@ -164,7 +176,7 @@ TEST_F(QuestionImportTest, StoresReadyRowsAsEntryDoesAndRaisesTheCounters) {
             HtmlToRtf(QStringLiteral("安全生产工作的方针是什么？<br>A．安全第一<br>B．预防为主<br>C．综合治理<br>D．以人为本")));
   EXPECT_TRUE(stored(QStringLiteral("jx"), single, QStringLiteral("tab_exer")).isNull());
 
-  const QString multiple = QStringLiteral("US010221400002");
+  const QString multiple = QStringLiteral("US01020321400002");
   EXPECT_EQ(stored(QStringLiteral("a2"), multiple).toString(), QStringLiteral("ACD"));
   EXPECT_EQ(stored(QStringLiteral("k3"), multiple).toString(), QStringLiteral("A00001001"));
   EXPECT_EQ(stored(QStringLiteral("k4"), multiple).toString(), QStringLiteral("A00002002"));
@@ -177,8 +189,8 @@ TEST_F(QuestionImportTest, StoresReadyRowsAsEntryDoesAndRaisesTheCounters) {
                 .section(QLatin1Char('\n'), 0, 1),
             QStringLiteral("含有,逗号和\"引号\"\n第二行"));
 
-  // Six of the seven went to 010203, one to 0102; all of them count for 01.
-  EXPECT_EQ(chapterCount(QStringLiteral("010203")), chapter + 6);
+  // All seven went to 010203 (the only last-level chapter); they count for 0102 and 01 too.
+  EXPECT_EQ(chapterCount(QStringLiteral("010203")), chapter + 7);
   EXPECT_EQ(chapterCount(QStringLiteral("0102")), middle + 7);
   EXPECT_EQ(chapterCount(QStringLiteral("01")), top + 7);
   EXPECT_EQ(CounterOf(db(), QStringLiteral("tab_rule"), QStringLiteral("ftid"), QStringLiteral("A00002002")), article + 1);
@@ -203,7 +215,7 @@ TEST_F(QuestionImportTest, FindsColumnsByNameInAnyOrder) {
   EXPECT_EQ(rows[0].stem, QStringLiteral("列的顺序打乱。"));
   EXPECT_EQ(rows[0].options.value(3), QStringLiteral("以人为本"));
   EXPECT_EQ(rows[0].analysis, QStringLiteral("解析文字"));
-  const ImportPlan result = PlanImport(db(), 1, rows);
+  const ImportPlan result = PlanImport(db(), rows);
   ASSERT_EQ(result.readyCount(), 1);
   EXPECT_EQ(RtfToPlainText(result.rows[0].question.analysis).trimmed(), QStringLiteral("解析文字"));
 }
@@ -281,13 +293,13 @@ TEST_F(QuestionImportTest, TakesCachedFormulaValuesAndNeverWorksThemOut) {
   EXPECT_EQ(read[0].type, QStringLiteral("单选题"));
   EXPECT_EQ(read[0].chapter, QString());
   EXPECT_EQ(read[0].analysis.size(), kImportCellLimit + 1);
-  EXPECT_EQ(PlanImport(db(), 1, read).rows[0].verdictText, QStringLiteral("解析过长"));
+  EXPECT_EQ(PlanImport(db(), read).rows[0].verdictText, QStringLiteral("解析过长"));
 
   // With a cached value the chapter is read, as a number that lost its leading zero.
   sheet.replace("<f>10203</f>", "<f>10203</f><v>10203</v>");
   sheet.replace(hugeCell.toUtf8(), "");
   ASSERT_TRUE(WriteZip(file, entries));
-  const ImportPlan cached = PlanImport(db(), 1, ReadImportFile(file).rows);
+  const ImportPlan cached = PlanImport(db(), ReadImportFile(file).rows);
   EXPECT_EQ(cached.rows[0].row.chapter, QStringLiteral("10203"));
   EXPECT_EQ(cached.rows[0].verdictText, QStringLiteral("可导入"));
   EXPECT_EQ(cached.rows[0].question.chapter, QStringLiteral("010203"));

@@ -248,7 +248,7 @@ void Director::showChapterTools(TFrmkmmc& browser) {
 
 // A file of the template's example and rows with the usual faults, checked and listed.
 void Director::previewImport(TFrmImport& importer) {
-  const QVector<ImportRow> example = ReadImportCsv(ImportTemplateCsv(dm_.ADOCn1, AppState::currentPaperNo));
+  const QVector<ImportRow> example = ReadImportCsv(ImportTemplateCsv(dm_.ADOCn1));
   if (example.isEmpty()) return;
   const ImportRow& good = example.first();
   auto row = [&good](const QString& chapter, const QString& stem, const QString& answer) {
@@ -260,10 +260,12 @@ void Director::previewImport(TFrmImport& importer) {
     return cells.join(QLatin1Char(',')) + QStringLiteral("\r\n");
   };
   const QString other = QStringLiteral("生产经营单位的从业人员有权了解其作业场所和工作岗位存在的（  ）。");
+  const QString own = QString(good.stem).remove(QStringLiteral("【示例，不导入】"));
   const QString rows[] = {
-      row(good.chapter, good.stem, good.answer),              // ready
+      row(good.chapter, good.stem, good.answer),              // the template's example, passed over
+      row(good.chapter, own, good.answer),                    // ready
       row(good.chapter, other, QStringLiteral("A")),          // ready
-      row(good.chapter, good.stem, good.answer),              // the first one again
+      row(good.chapter, own, good.answer),                    // the second one again
       row(good.chapter.left(2), other, QStringLiteral("A")),  // a subject, not a chapter
       row(good.chapter, QString(), QStringLiteral("A")),      // no stem
       row(good.chapter, other, QStringLiteral("F")),          // a key beyond the options
