@@ -25,8 +25,10 @@ namespace {
 const QString kTitle = QStringLiteral("导入试题");
 constexpr int kCellPreviewLength = 60;
 
+// The verdict next to the row number: why a row will not go in is seen without scrolling.
 enum Column {
   RowColumn,
+  VerdictColumn,
   TypeColumn,
   ChapterColumn,
   StemColumn,
@@ -34,7 +36,6 @@ enum Column {
   AnswerColumn,
   AnalysisColumn,
   PointsColumn,
-  VerdictColumn,
   ColumnCount
 };
 
@@ -107,15 +108,15 @@ TFrmImport::TFrmImport(TDM1& dm, QWidget* parent)
   preview_ = new QTableWidget(0, ColumnCount, this);
   preview_->setObjectName(QStringLiteral("preview"));
   preview_->setAccessibleName(QStringLiteral("导入预览"));
-  preview_->setHorizontalHeaderLabels({QStringLiteral("行号"), QStringLiteral("题型"), QStringLiteral("章节代码"),
-                                       QStringLiteral("题干"), QStringLiteral("选项"), QStringLiteral("答案"),
-                                       QStringLiteral("解析"), QStringLiteral("考点"), QStringLiteral("结果")});
+  preview_->setHorizontalHeaderLabels({QStringLiteral("行号"), QStringLiteral("结果"), QStringLiteral("题型"),
+                                       QStringLiteral("章节代码"), QStringLiteral("题干"), QStringLiteral("选项"),
+                                       QStringLiteral("答案"), QStringLiteral("解析"), QStringLiteral("考点")});
   preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   preview_->setSelectionBehavior(QAbstractItemView::SelectRows);
   preview_->verticalHeader()->hide();
   preview_->horizontalHeader()->setStretchLastSection(true);
   preview_->horizontalHeader()->setFont(InterfaceFont(compact ? 12 : 13, true));
-  const int widths[] = {50, 90, 80, compact ? 220 : 300, compact ? 200 : 260, 50, 160, 90};
+  const int widths[] = {45, compact ? 150 : 190, 90, 75, compact ? 220 : 280, 240, 50, 200};
   for (int c = 0; c < int(std::size(widths)); ++c) preview_->setColumnWidth(c, widths[c]);
   preview_->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: #c9d6e6; }"));
 
@@ -181,8 +182,8 @@ void TFrmImport::showPlan() {
     const ImportCandidate& c = plan_.rows[r];
     // What will be stored: the chapter code as read, the key as judged.
     const QString answer = c.verdict == ImportVerdict::Ready ? c.question.answer : c.row.answer;
-    const QString cells[] = {QString::number(c.row.rowNumber), c.row.type, c.chapterCode, c.row.stem,
-                             OptionsText(c.row.options), answer, c.row.analysis, c.row.points, c.verdictText};
+    const QString cells[] = {QString::number(c.row.rowNumber), c.verdictText, c.row.type, c.chapterCode, c.row.stem,
+                             OptionsText(c.row.options), answer, c.row.analysis, c.row.points};
     static_assert(std::size(cells) == ColumnCount);
     for (int col = 0; col < ColumnCount; ++col) preview_->setItem(r, col, PreviewItem(cells[col]));
     preview_->item(r, RowColumn)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -55,6 +55,11 @@ class ImportWindowTest : public ::testing::Test {
       return 1;
     };
   }
+  static int columnNamed(QTableWidget* table, const QString& header) {
+    for (int c = 0; c < table->columnCount(); ++c)
+      if (table->horizontalHeaderItem(c)->text() == header) return c;
+    return -1;
+  }
   static QStringList dialogTexts(const QList<Question>& asked) {
     QStringList texts;
     for (const Question& q : asked)
@@ -81,13 +86,12 @@ TEST_F(ImportWindowTest, ImportsFromTheChapterBrowserAndRaisesItsTotal) {
     if (!window) return QVariant(0);
     click(window, "chooseFile");
     auto* preview = window->findChild<QTableWidget*>(QStringLiteral("preview"));
-    const int verdictColumn = preview->columnCount() - 1;
+    const int verdictColumn = columnNamed(preview, QStringLiteral("结果"));
     for (int r = 0; r < preview->rowCount(); ++r) verdicts.append(preview->item(r, verdictColumn)->text());
     // Every field that will be stored is there to see before importing.
     auto shown = [&](int row, const QString& header) {
-      for (int c = 0; c < preview->columnCount(); ++c)
-        if (preview->horizontalHeaderItem(c)->text() == header) return preview->item(row, c)->text();
-      return QStringLiteral("(no column %1)").arg(header);
+      const int column = columnNamed(preview, header);
+      return column < 0 ? QStringLiteral("(no column %1)").arg(header) : preview->item(row, column)->text();
     };
     EXPECT_EQ(shown(1, QStringLiteral("答案")), QStringLiteral("AB"));
     EXPECT_EQ(shown(1, QStringLiteral("考点")), QStringLiteral("A00001002"));
