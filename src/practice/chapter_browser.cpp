@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
@@ -215,7 +216,7 @@ TFrmkmmc::TFrmkmmc(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog 
   searchBox_->setMaxLength(100);
   searchButton_ = MakeScreenButton(QStringLiteral("搜索"), QStringLiteral("search"), this);
   searchButton_->setStyleSheet(QString::fromLatin1(kImportStyle));
-  connect(searchBox_, &QLineEdit::returnPressed, this, &TFrmkmmc::searchQuestions);
+  searchBox_->installEventFilter(this);
   connect(searchButton_, &QPushButton::clicked, this, &TFrmkmmc::searchQuestions);
   guidance_ = MakeScreenButton(QStringLiteral("解析指导"), QStringLiteral("guidance"), this);
   guidance_->setStyleSheet(QString::fromLatin1(kImportStyle));
@@ -415,7 +416,17 @@ void TFrmkmmc::showGuidance() {
   ModalResponder::exec(&viewer, {QStringLiteral("screen"), viewer.windowTitle(), chapters.text(QStringLiteral("C1")), {}});
 }
 
+bool TFrmkmmc::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != searchBox_ || event->type() != QEvent::KeyPress) return ScreenDialog::eventFilter(watched, event);
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+  searchQuestions();
+  return true;
+}
+
 void TFrmkmmc::searchQuestions() {
+  // The list comes back on the row it was on.
+  if (dm_.Cn1Table_kmmc.recNo() > 0) lastChapter_ = dm_.Cn1Table_kmmc.text(QStringLiteral("C1"));
   SearchWindow window(dm_, SearchKind::Question, this);
   if (!searchBox_->text().trimmed().isEmpty()) window.search(searchBox_->text());
   ModalResponder::exec(&window, {QStringLiteral("screen"), window.windowTitle(), searchBox_->text(), {}});

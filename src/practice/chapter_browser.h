@@ -46,6 +46,8 @@ class TFrmkmmc : public ScreenDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Enter in the search box searches, and goes no further (to the default button).
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closingStep() override;
   void paintEvent(QPaintEvent* event) override;
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTextDocument>
 
@@ -100,6 +101,31 @@ TEST_F(SearchWindowTest, TheChapterBrowserListsMarkedHitsAndPractisesFromTheChos
   EXPECT_EQ(practisedFirst, hitIds.value(1));
   EXPECT_EQ(practisedCount, hitIds.size());
   EXPECT_TRUE(browser.isVisible());
+}
+
+// Enter in the box runs the search and nothing else: no practice starts when the search
+// window closes, and the list stays on the chapter it was on.
+TEST_F(SearchWindowTest, EnterInTheChapterBrowsersBoxOnlySearches) {
+  QStringList shown;
+  ScriptedResponder responder([&](const ModalResponder::Question& q) -> QVariant {
+    shown << (q.kind == QLatin1String("screen") ? q.window->metaObject()->className() : q.text);
+    if (q.window && q.kind == QLatin1String("screen")) q.window->close();
+    return QMessageBox::Ok;
+  });
+  TFrmkmmc browser(*dm);
+  browser.show();
+  const int chapterRow = 2;
+  browser.grid()->selectRow(chapterRow);
+  const QString chapter = dm->Cn1Table_kmmc.text(QStringLiteral("C1"));
+  ASSERT_GT(chapter.size(), 2) << "a chapter row, not a subject";
+  type(&browser, "searchBox", QStringLiteral("安全生产"));
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    shown.clear();
+    QTest::keyClick(browser.findChild<QLineEdit*>(QStringLiteral("searchBox")), key);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("SearchWindow")});
+    EXPECT_EQ(browser.grid()->currentIndex().row(), chapterRow);
+    EXPECT_EQ(dm->Cn1Table_kmmc.text(QStringLiteral("C1")), chapter);
+  }
 }
 
 TEST_F(SearchWindowTest, HostileTextIsSearchedAsWrittenAndNothingBreaks) {
