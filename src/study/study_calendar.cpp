@@ -1,5 +1,6 @@
 #include "study/study_calendar.h"
 
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -15,6 +16,7 @@ const QColor kShades[] = {{226, 232, 240}, {190, 226, 196}, {120, 196, 132}, {52
 const char* const kWeekdays[] = {"一", "", "三", "", "五", "", "日"};
 constexpr qreal kDayColumn = 18;   // weekday names left of the cells
 constexpr qreal kMonthRow = 16;    // month names above them
+constexpr int kMonthFontSize = 10;
 constexpr qreal kLegendRow = 18;   // 少 … 多 under them
 constexpr qreal kTextColumn = 190; // the streaks right of the cells
 
@@ -117,24 +119,47 @@ void StudyCalendarView::placeLabels() {
 
 void StudyCalendarView::resizeEvent(QResizeEvent*) { placeLabels(); }
 
+// A month is named over the first week that holds its first day; the first week is
+// named too when the next name leaves room for it (on a narrow screen it may not).
+QVector<StudyCalendarView::MonthLabel> StudyCalendarView::monthLabels(const Grid& g, const QFontMetricsF& metrics) const {
+  QVector<MonthLabel> labels;
+  for (int w = 0; w < StudyCalendar::kWeeks; ++w) {
+    const QDate monday = calendar_.dayAt(w, 0);
+    const QDate sunday = calendar_.dayAt(w, 6);
+    if (w == 0 || monday.day() == 1 || sunday.month() != monday.month())
+      labels.append({w, QStringLiteral("%1月").arg(sunday.month())});
+  }
+  constexpr qreal kGap = 4;
+  if (labels.size() > 1 && labels[0].week == 0 &&
+      labels[1].week * g.step < metrics.horizontalAdvance(labels[0].text) + kGap)
+    labels.removeFirst();
+  return labels;
+}
+
+QVector<StudyCalendarView::MonthLabel> StudyCalendarView::monthLabels() const {
+  return monthLabels(grid(), QFontMetricsF(InterfaceFont(kMonthFontSize)));
+}
+
+qreal StudyCalendarView::weekLeft(int week) const {
+  const Grid g = grid();
+  return g.origin.x() + week * g.step;
+}
+
 void StudyCalendarView::paintEvent(QPaintEvent*) {
   if (calendar_.answers.isEmpty()) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const Grid g = grid();
-  p.setFont(InterfaceFont(10));
+  p.setFont(InterfaceFont(kMonthFontSize));
   p.setPen(QColor(60, 70, 90));
   for (int d = 0; d < 7; ++d)
     p.drawText(QRectF(0, g.origin.y() + d * g.step, kDayColumn - 3, g.cell), Qt::AlignRight | Qt::AlignVCenter,
                QString::fromUtf8(kWeekdays[d]));
+  const QVector<MonthLabel> months = monthLabels(g, QFontMetricsF(p.font()));
+  for (const MonthLabel& month : months)
+    p.drawText(QRectF(g.origin.x() + month.week * g.step, 0, g.step * 4, kMonthRow - 2), Qt::AlignLeft | Qt::AlignBottom,
+               month.text);
   for (int w = 0; w < StudyCalendar::kWeeks; ++w) {
-    const QDate monday = calendar_.dayAt(w, 0);
-    // A month is named over the first week that holds its first day.
-    const QDate sunday = calendar_.dayAt(w, 6);
-    p.setPen(QColor(60, 70, 90));
-    if (w == 0 || monday.day() == 1 || sunday.month() != monday.month())
-      p.drawText(QRectF(g.origin.x() + w * g.step, 0, g.step * 4, kMonthRow - 2), Qt::AlignLeft | Qt::AlignBottom,
-                 QStringLiteral("%1月").arg(sunday.month()));
     for (int d = 0; d < 7; ++d) {
       const QDate day = calendar_.dayAt(w, d);
       if (day > calendar_.today) continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMap>
 #include <QVector>
@@ -38,6 +39,15 @@ class StudyCalendarView : public QWidget {
   void setCalendar(const StudyCalendar& calendar);
   const StudyCalendar& calendar() const { return calendar_; }
 
+  // A month's name over the week it starts in, with the left edge it is drawn at.
+  struct MonthLabel {
+    int week;
+    QString text;
+  };
+  // The names drawn at the view's present size, none overlapping the next.
+  QVector<MonthLabel> monthLabels() const;
+  qreal weekLeft(int week) const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -50,6 +60,7 @@ class StudyCalendarView : public QWidget {
     qreal cell = 0;
   };
   Grid grid() const;
+  QVector<MonthLabel> monthLabels(const Grid& g, const QFontMetricsF& metrics) const;
   void placeLabels();
 
   StudyCalendar calendar_;

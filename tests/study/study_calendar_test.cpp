@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fixture_bank.h"
 #include "qstring_printer.h"
 #include "study/study_calendar.h"
+#include "toolkit/fonts.h"
 
 namespace {
 
@@ -73,4 +76,31 @@ TEST(StudyCalendar, ReadsTheLogsAnswersByDay) {
   EXPECT_EQ(days.value(QDate(2026, 12, 1)), 12);
   EXPECT_EQ(days.value(QDate(2026, 12, 3)), 0);
   EXPECT_EQ(days.size(), 2);
+}
+
+// Each month is named over the week it starts in; the first week's name gives way
+// when the next one follows too closely (the narrow layout wrote "6月7月").
+TEST(StudyCalendar, MonthNamesNeverRunTogether) {
+  const QFontMetricsF metrics(InterfaceFont(10));
+  for (const QSize size : {QSize(430, 130), QSize(560, 150), QSize(760, 170)}) {
+    for (int shift = 0; shift < 35; shift += 3) {
+      StudyCalendarView view;
+      view.resize(size);
+      const StudyCalendar calendar = BuildStudyCalendar({}, kToday.addDays(shift));
+      view.setCalendar(calendar);
+      const QVector<StudyCalendarView::MonthLabel> labels = view.monthLabels();
+      SCOPED_TRACE(QStringLiteral("%1 wide, today %2").arg(size.width()).arg(calendar.today.toString(Qt::ISODate)).toStdString());
+      ASSERT_FALSE(labels.isEmpty());
+      for (int i = 1; i < labels.size(); ++i)
+        EXPECT_GE(view.weekLeft(labels[i].week) - view.weekLeft(labels[i - 1].week),
+                  metrics.horizontalAdvance(labels[i - 1].text))
+            << qPrintable(labels[i - 1].text) << " " << qPrintable(labels[i].text);
+      // Every week that holds a month's first day keeps that month's name.
+      for (int w = 1; w < StudyCalendar::kWeeks; ++w) {
+        const bool startsAMonth = calendar.dayAt(w, 0).day() == 1 || calendar.dayAt(w, 6).month() != calendar.dayAt(w, 0).month();
+        const bool named = std::any_of(labels.cbegin(), labels.cend(), [&](const auto& l) { return l.week == w; });
+        EXPECT_EQ(named, startsAMonth) << w;
+      }
+    }
+  }
 }
