@@ -41,6 +41,7 @@ mirror=${mirror:-http://deb.debian.org/debian}
 
 report=$root.report
 mounted=()
+# shellcheck disable=SC2317  # run by the EXIT trap
 cleanup() {
   local m
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do

@@ -238,6 +238,10 @@ QString Grouped(const QString& digits) {
   return grouped;
 }
 
+// As many digits as a spreadsheet draws at most: a hostile code of a million zeros
+// must not make every cell a megabyte.
+constexpr int kMostDigits = 30;
+
 // The digits of the number block: placeholders before and after the point.
 struct NumberPattern {
   int integerZeros = 0;
@@ -262,6 +266,10 @@ NumberPattern PatternOf(const QList<Token>& tokens, qsizetype first, qsizetype l
     }
   }
   for (qsizetype i = last + 1; i < tokens.size() && tokens[i].text == u','; ++i) ++pattern.thousandsScaling;
+  pattern.integerZeros = std::min(pattern.integerZeros, kMostDigits);
+  pattern.decimals = std::min(pattern.decimals, kMostDigits);
+  pattern.decimalZeros = std::min(pattern.decimalZeros, pattern.decimals);
+  pattern.thousandsScaling = std::min(pattern.thousandsScaling, 5);
   return pattern;
 }
 
@@ -310,7 +318,8 @@ QString FormatNumber(const QList<Token>& tokens, double magnitude) {
   QString digits;
   if (exponentAt <= last) {
     const NumberPattern mantissa = PatternOf(tokens, first, exponentAt - 1);
-    const int exponentZeros = int(std::count_if(tokens.cbegin() + exponentAt, tokens.cbegin() + last + 1, IsDigitPlaceholder));
+    const int exponentZeros = std::min<int>(
+        int(std::count_if(tokens.cbegin() + exponentAt, tokens.cbegin() + last + 1, IsDigitPlaceholder)), 3);
     digits = ScientificDigits(magnitude, mantissa, exponentZeros, tokens[exponentAt].text == QLatin1String("e+"));
   } else {
     const NumberPattern pattern = PatternOf(tokens, first, last);

@@ -73,3 +73,11 @@ TEST(SpreadsheetNumberFormat, ShowsDatesAndTimesAsTheSpreadsheetDoes) {
     EXPECT_EQ(FormatSpreadsheetNumber(c.value, c.code), QString::fromUtf8(c.expected)) << qPrintable(c.code) << " " << c.value;
   EXPECT_EQ(FormatSpreadsheetNumber(42979, QStringLiteral("yyyy-mm-dd"), DateSystem::From1904), QStringLiteral("2021-09-02"));
 }
+
+// A workbook is a file from outside: no code makes a cell longer than a spreadsheet would.
+TEST(SpreadsheetNumberFormat, AHostileCodeGivesACellOfReasonableLength) {
+  const QString zeros(1000000, QLatin1Char('0'));
+  for (const QString& code : {zeros, QStringLiteral("0.") + zeros, QStringLiteral("0E+") + zeros,
+                              QStringLiteral("0") + QString(100000, QLatin1Char(',')), QString(100000, QLatin1Char('y'))})
+    EXPECT_LT(FormatSpreadsheetNumber(1234.5, code).size(), 80) << code.left(10).toStdString();
+}
