@@ -326,7 +326,7 @@ int SearchRaw(sqlite3* db, const QString& expression, int limit) {
   int listed = 0;
   for (qint64 after = -1; listed < limit;) {
     const QVariantList page = raw::Exec(
-        db, "select docid from tab_find where words match ? and docid > ? order by docid limit 1000", {expression, after});
+        db, "select docid from tab_findwords where words match ? and docid > ? order by docid limit 1000", {expression, after});
     if (page.isEmpty()) break;
     after = page.last().toLongLong();
     for (qsizetype start = 0; start < page.size() && listed < limit; start += 64) {
@@ -338,19 +338,29 @@ int SearchRaw(sqlite3* db, const QString& expression, int limit) {
   return listed;
 }
 
-void SearchQuestions(benchmark::State& state, Scale scale) {
+// One row of searches, program against raw statements, alternating.
+void RunSearches(benchmark::State& state, Scale scale, const QStringList& queries) {
   auto dm = OpenBank(BenchProgramDir(scale));
   QStringList expressions;
-  for (const QString& query : kSearches) expressions.append(SearchMatchExpression(query));
+  for (const QString& query : queries) expressions.append(SearchMatchExpression(query));
   int next = 0, rawNext = 0;
   RunPaired(state, 15, 4,
             {[] {}, [&] {
-               benchmark::DoNotOptimize(SearchBank(dm->ADOCn1, kSearches[next++ % kSearches.size()], SearchKind::Question));
+               benchmark::DoNotOptimize(SearchBank(dm->ADOCn1, queries[next++ % queries.size()], SearchKind::Question));
              }},
             {[] {}, [&] {
                benchmark::DoNotOptimize(SearchRaw(dm->ADOCn1.handle(), expressions[rawNext++ % expressions.size()], 200));
              }});
-  state.counters["hits_first"] = SearchBank(dm->ADOCn1, kSearches[0], SearchKind::Question).hits.size();
+  state.counters["hits_first"] = SearchBank(dm->ADOCn1, queries[0], SearchKind::Question).hits.size();
+}
+
+void SearchQuestions(benchmark::State& state, Scale scale) { RunSearches(state, scale, kSearches); }
+
+// Searches inside runs and across punctuation: digits inside a number, a phrase over a
+// comma, a pair of brackets around a blank (symbols alone), a letter with its stop.
+void SearchInsideRuns(benchmark::State& state, Scale scale) {
+  RunSearches(state, scale,
+              {QStringLiteral("242"), QStringLiteral("说法，正确"), QStringLiteral("（　）"), QStringLiteral("A．")});
 }
 
 // A bank of an earlier version opened for the first time: the word index is made from
@@ -361,7 +371,7 @@ void BuildSearchIndex(benchmark::State& state, Scale scale) {
     bank.open(CopyOfBench(scale, name) + BankRelativePath(), BankKey());
     for (const QVariantList& row : bank.select(QStringLiteral("select name from sqlite_master where type='trigger'")).rows)
       bank.exec(QStringLiteral("drop trigger ") + row.at(0).toString());
-    bank.exec(QStringLiteral("drop table tab_find"));
+    bank.exec(QStringLiteral("drop table tab_findwords"));
     bank.exec(QStringLiteral("drop table tab_findtext"));
   };
   RunPaired(state, 3, 1, {[&] { withoutIndex(QStringLiteral("index")); }, [&] { AddSearchIndex(bank); }, [&] { bank.close(); }},
@@ -372,12 +382,12 @@ void BuildSearchIndex(benchmark::State& state, Scale scale) {
                raw::Exec(db, "create table tab_findtext (docid INTEGER PRIMARY KEY, kind INTEGER NOT NULL, ref TEXT "
                              "COLLATE NOCASE NOT NULL, stem TEXT, analysis TEXT, note TEXT)");
                raw::Exec(db, "create unique index ix_findtext_ref on tab_findtext (ref, kind)");
-               raw::Exec(db, "create virtual table tab_find using fts4(words)");
+               raw::Exec(db, "create virtual table tab_findwords using fts4(words)");
                raw::Exec(db, "insert into tab_findtext(kind, ref, stem, analysis) select 1, A1, qv_plain(A15), "
                              "qv_plain(jx) from tab_exer");
                raw::Exec(db, "insert or ignore into tab_findtext(kind, ref, stem, analysis) select 2, ftid, sn, "
                              "qv_plain(n) from tab_rule");
-               raw::Exec(db, "insert into tab_find(docid, words) select docid, qv_words(stem, analysis, note) from "
+               raw::Exec(db, "insert into tab_findwords(docid, words) select docid, qv_words(stem, analysis, note) from "
                              "tab_findtext");
                raw::Exec(db, "commit");
              },
@@ -418,6 +428,7 @@ int main(int argc, char** argv) {
   Register("ShowNextQuestion", ShowNextQuestion, all);
   Register("RecordStudyTime", RecordStudyTime, all);
   Register("SearchQuestions", SearchQuestions, all);
+  Register("SearchInsideRuns", SearchInsideRuns, all);
   Register("ReadTodaysFigures", ReadTodaysFigures, all);
   Register("BuildSearchIndex", BuildSearchIndex, {Scale::Demo, Scale::K100});
   Register("MergeUpgrade50k", MergeUpgrade, {Scale::K100, Scale::K300});

@@ -124,7 +124,7 @@ void SearchWindow::runSearch() {
 }
 
 QString SearchWindow::statusText(const SearchResult& result, const QString& query) const {
-  if (!result.searchable) return QStringLiteral("请输入汉字、字母或数字再搜索。");
+  if (!result.searchable) return QStringLiteral("请输入要搜索的文字。");
   if (result.hits.isEmpty()) return QStringLiteral("没有找到包含“%1”的%2。").arg(query, KindNoun(kind_));
   if (result.truncated)
     return QStringLiteral("找到的%1超过 %2 条，只列出前 %2 条，可以再加一个词缩小范围。").arg(KindNoun(kind_)).arg(kListLimit);

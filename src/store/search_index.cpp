@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 #include "store/bank_trouble.h"
 #include "store/sql_database.h"
 #include "toolkit/logging.h"
@@ -11,24 +13,14 @@
 
 namespace {
 
-enum class CharClass { Separator, Word, Paired };
-
-bool IsPairedScript(char32_t c) {
-  switch (QChar::script(c)) {
-    case QChar::Script_Han:
-    case QChar::Script_Hiragana:
-    case QChar::Script_Katakana:
-    case QChar::Script_Hangul:
-    case QChar::Script_Bopomofo:
-      return true;
-    default:
-      return false;
-  }
-}
+// Letters and digits of every script are the text's words; punctuation and symbols
+// are kept apart, each as a token of its own; blanks, controls and private-use
+// characters are nothing.
+enum class CharClass { Separator, Symbol, Letter };
 
 CharClass ClassOf(char32_t c) {
-  if (IsPairedScript(c)) return CharClass::Paired;
-  if (QChar::isLetterOrNumber(c)) return CharClass::Word;
+  if (QChar::isLetterOrNumber(c)) return CharClass::Letter;
+  if (QChar::isPunct(c) || QChar::isSymbol(c) || QChar::isMark(c)) return CharClass::Symbol;
   return CharClass::Separator;
 }
 
@@ -37,58 +29,83 @@ QString Folded(const QString& text) {
   return text.normalized(QString::NormalizationForm_KC).toCaseFolded();
 }
 
+// The index's word for a symbol: a private-use mark no text's word holds, then the code
+// point, so `%` never meets the engine's own syntax and no letter run can look like it.
+QString SymbolToken(char32_t c) { return QChar(0xE000) + QString::number(c, 16); }
+
 struct Token {
   QString text;
   bool prefix = false;
 };
 
 struct Run {
-  CharClass kind = CharClass::Separator;
   QVector<char32_t> chars;
+  bool closed = false;  // a symbol or blank follows it
 };
 
-QVector<Run> RunsOf(const QString& folded) {
+struct Pieces {
   QVector<Run> runs;
+  QVector<char32_t> symbols;  // each once, in order of appearance
+};
+
+Pieces PiecesOf(const QString& folded) {
+  Pieces pieces;
+  bool inRun = false;
   for (const char32_t c : folded.toUcs4()) {
     const CharClass kind = ClassOf(c);
-    if (kind == CharClass::Separator) {
-      if (!runs.isEmpty() && runs.last().kind != CharClass::Separator) runs.append(Run{});
+    if (kind == CharClass::Letter) {
+      if (!inRun) pieces.runs.append(Run{});
+      pieces.runs.last().chars.append(c);
+      inRun = true;
       continue;
     }
-    if (runs.isEmpty() || runs.last().kind != kind) runs.append(Run{kind, {}});
-    runs.last().chars.append(c);
+    if (inRun) pieces.runs.last().closed = true;
+    inRun = false;
+    if (kind == CharClass::Symbol && !pieces.symbols.contains(c)) pieces.symbols.append(c);
   }
-  runs.removeIf([](const Run& run) { return run.chars.isEmpty(); });
-  return runs;
+  return pieces;
 }
 
 QString Chars(const QVector<char32_t>& chars, qsizetype from, qsizetype count) {
   return QString::fromUcs4(chars.constData() + from, count);
 }
 
-// A stored text: every pair and the last character, so a single character is found
-// as the start of some token.
+// A stored run: every pair and the last character. A single character is then found
+// as the start of some word, and a run's end is a word of its own, so a phrase typed
+// across punctuation finds the same words in the same order.
 void AppendIndexTokens(const Run& run, QStringList& out) {
-  if (run.kind == CharClass::Word) return out.append(Chars(run.chars, 0, run.chars.size()));
   for (qsizetype i = 0; i + 1 < run.chars.size(); ++i) out.append(Chars(run.chars, i, 2));
   out.append(Chars(run.chars, run.chars.size() - 1, 1));
 }
 
-// A query: the pairs alone (the stored text goes on past the query's last character),
-// a lone character or a word as a prefix.
+// A query's run: its pairs; where the query goes on past it (a symbol follows), the
+// stored run ends there too, so its last character is a word; where the query ends,
+// the stored text may go on, so a lone character is a prefix.
 void AppendQueryTokens(const Run& run, QVector<Token>& out) {
-  if (run.kind == CharClass::Word || run.chars.size() == 1)
-    return out.append(Token{Chars(run.chars, 0, run.chars.size()), true});
-  for (qsizetype i = 0; i + 1 < run.chars.size(); ++i) out.append(Token{Chars(run.chars, i, 2), false});
+  const qsizetype size = run.chars.size();
+  for (qsizetype i = 0; i + 1 < size; ++i) out.append(Token{Chars(run.chars, i, 2), false});
+  if (run.closed || size == 1) out.append(Token{Chars(run.chars, size - 1, 1), !run.closed});
 }
 
-QString PhraseOf(const QString& term) {
+QString Quoted(const QStringList& words) { return QLatin1Char('"') + words.join(QLatin1Char(' ')) + QLatin1Char('"'); }
+
+// One term as the index can look for it: its letters as one phrase; its symbols only
+// where the letters hold no pair (a lone `%` or `0%`): symbols as common as a comma
+// would cost more than they narrow.
+QString TermExpression(const QString& term) {
+  const Pieces pieces = PiecesOf(Folded(term));
   QVector<Token> tokens;
-  for (const Run& run : RunsOf(Folded(term))) AppendQueryTokens(run, tokens);
-  if (tokens.isEmpty()) return {};
+  for (const Run& run : pieces.runs) AppendQueryTokens(run, tokens);
   QStringList parts;
-  for (const Token& token : tokens) parts.append(token.prefix ? token.text + QLatin1Char('*') : token.text);
-  return QLatin1Char('"') + parts.join(QLatin1Char(' ')) + QLatin1Char('"');
+  if (!tokens.isEmpty()) {
+    QStringList words;
+    for (const Token& token : tokens) words.append(token.prefix ? token.text + QLatin1Char('*') : token.text);
+    parts.append(Quoted(words));
+  }
+  const bool holdsPair = std::any_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.text.size() > 1; });
+  if (!holdsPair)
+    for (const char32_t symbol : pieces.symbols) parts.append(Quoted({SymbolToken(symbol)}));
+  return parts.join(QLatin1Char(' '));
 }
 
 QByteArray ValueBytes(sqlite3_value* value) {
@@ -123,14 +140,17 @@ const char* const kTextTable =
     "stem TEXT, analysis TEXT, note TEXT)";
 // By ref first: the kind alone is no way into the texts (a kind holds nearly every row).
 const char* const kTextIndex = "create unique index ix_findtext_ref on tab_findtext (ref, kind)";
-const char* const kWordTable = "create virtual table tab_find using fts4(words)";
+// Words were once cut otherwise, in a table named tab_find; its name tells an index
+// of those words from this one, which is made anew in its place.
+const char* const kWordTable = "create virtual table tab_findwords using fts4(words)";
+const char* const kRetiredWordTable = "tab_find";
 
 // The index row of (kind, ref) made again from its texts.
 QString RefreshSteps(int kind, const QString& ref) {
   const QString row = QStringLiteral("kind=%1 and ref=%2").arg(kind).arg(ref);
   return QStringLiteral(
-             "delete from tab_find where docid=(select docid from tab_findtext where %1); "
-             "insert into tab_find(docid, words) select docid, qv_words(stem, analysis, note) from tab_findtext "
+             "delete from tab_findwords where docid=(select docid from tab_findtext where %1); "
+             "insert into tab_findwords(docid, words) select docid, qv_words(stem, analysis, note) from tab_findtext "
              "where %1;")
       .arg(row);
 }
@@ -138,7 +158,7 @@ QString RefreshSteps(int kind, const QString& ref) {
 QString ForgetSteps(int kind, const QString& ref) {
   const QString row = QStringLiteral("kind=%1 and ref=%2").arg(kind).arg(ref);
   return QStringLiteral(
-             "delete from tab_find where docid=(select docid from tab_findtext where %1); "
+             "delete from tab_findwords where docid=(select docid from tab_findtext where %1); "
              "delete from tab_findtext where %1;")
       .arg(row);
 }
@@ -184,7 +204,7 @@ const char* const kFillStatements[] = {
     "update tab_findtext set note=(select A14 from tab_answ where tab_answ.A1=tab_findtext.ref) "
     "where kind=1 and ref in (select A1 from tab_answ where A14 <> '')",
     "insert or ignore into tab_findtext(kind, ref, stem, analysis) select 2, ftid, sn, qv_plain(n) from tab_rule",
-    "insert into tab_find(docid, words) select docid, qv_words(stem, analysis, note) from tab_findtext",
+    "insert into tab_findwords(docid, words) select docid, qv_words(stem, analysis, note) from tab_findtext",
 };
 
 // Every page of candidates runs the word query again, so a page holds more than a list
@@ -233,20 +253,27 @@ QPair<qsizetype, qsizetype> NextMark(const QString& text, const QStringList& ter
 
 QString SearchWords(const QStringList& texts) {
   QStringList tokens;
-  for (const QString& text : texts)
-    for (const Run& run : RunsOf(Folded(text))) AppendIndexTokens(run, tokens);
+  QVector<char32_t> symbols;
+  for (const QString& text : texts) {
+    const Pieces pieces = PiecesOf(Folded(text));
+    for (const Run& run : pieces.runs) AppendIndexTokens(run, tokens);
+    for (const char32_t symbol : pieces.symbols)
+      if (!symbols.contains(symbol)) symbols.append(symbol);
+  }
+  // After every run, so they never stand between two words of a phrase.
+  for (const char32_t symbol : symbols) tokens.append(SymbolToken(symbol));
   return tokens.join(QLatin1Char(' '));
 }
 
 QStringList SearchTerms(const QString& query) { return query.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
 QString SearchMatchExpression(const QString& query) {
-  QStringList phrases;
+  QStringList parts;
   for (const QString& term : SearchTerms(query)) {
-    const QString phrase = PhraseOf(term);
-    if (!phrase.isEmpty()) phrases.append(phrase);
+    const QString expression = TermExpression(term);
+    if (!expression.isEmpty()) parts.append(expression);
   }
-  return phrases.join(QLatin1Char(' '));
+  return parts.join(QLatin1Char(' '));
 }
 
 namespace {
@@ -302,7 +329,7 @@ SearchResult FindHits(Database& db, const QString& query, SearchKind kind, int l
   const QStringList terms = FoldedTerms(SearchTerms(query));
   for (qint64 after = -1;;) {
     const QueryResult page = db.select(
-        QStringLiteral("select docid from tab_find where words match ? and docid > ? order by docid limit %1")
+        QStringLiteral("select docid from tab_findwords where words match ? and docid > ? order by docid limit %1")
             .arg(kPageSize),
         {expression, after});
     if (page.rows.isEmpty()) return result;
@@ -327,20 +354,19 @@ SearchResult FindHits(Database& db, const QString& query, SearchKind kind, int l
 }  // namespace
 
 void AddSearchIndex(Database& db) {
-  if (!db.tableExists(QStringLiteral("tab_answ")) || db.tableExists(QStringLiteral("tab_findtext"))) return;
-  Transaction transaction(db);
-  BuildSearchIndex(db);
-  transaction.commit();
+  if (!db.tableExists(QStringLiteral("tab_answ")) || db.tableExists(QStringLiteral("tab_findwords"))) return;
+  RebuildSearchIndex(db);
 }
 
 void RebuildSearchIndex(Database& db) {
   Transaction transaction(db);
   for (const TriggerText& trigger : Triggers())
     db.exec(QStringLiteral("drop trigger if exists %1").arg(QLatin1String(trigger.name)));
-  // Dropping the word table drops its own tables without reading them; the index of
+  // Dropping a word table drops its own tables without reading them; the index of
   // the texts goes with its table.
-  db.exec(QStringLiteral("drop table if exists tab_find"));
-  db.exec(QStringLiteral("drop table if exists tab_findtext"));
+  for (const QString& table : {QStringLiteral("tab_findwords"), QString::fromLatin1(kRetiredWordTable),
+                               QStringLiteral("tab_findtext")})
+    db.exec(QStringLiteral("drop table if exists %1").arg(table));
   BuildSearchIndex(db);
   transaction.commit();
 }

@@ -16,14 +16,16 @@ struct sqlite3;
 
 enum class SearchKind { Question = 1, Article = 2 };
 
-// Words of texts as the index holds them: Chinese, Japanese and Korean runs as
-// overlapping pairs plus the run's last character, other letters and digits as
-// lower-case words; everything else separates.
+// Words of texts as the index holds them: every run of letters and digits (Chinese
+// and Latin alike, letter case and width folded) as overlapping pairs plus the run's
+// last character, then each punctuation mark or symbol once as a word of its own;
+// blanks separate.
 QString SearchWords(const QStringList& texts);
 
 // The index's match expression for what a learner typed: one phrase per blank-separated
-// term, every term required. Only letters, digits and CJK characters reach it, so
-// quotes, operators and SQL in the text stay plain text. Empty when nothing searchable.
+// term, every term required; the candidates it finds still need TextHoldsTerms. Only
+// letters, digits and the index's own words for symbols reach it, so quotes, operators
+// and SQL in the text stay plain text. Empty when nothing searchable.
 QString SearchMatchExpression(const QString& query);
 // The blank-separated terms of a query, as the hits must contain them.
 QStringList SearchTerms(const QString& query);
@@ -52,7 +54,7 @@ struct SearchHit {
 
 struct SearchResult {
   QVector<SearchHit> hits;
-  bool searchable = true;  // false when the query held no letter, digit or character
+  bool searchable = true;  // false when the query held nothing but blanks or controls
   bool truncated = false;  // more hits than the limit
   bool indexRebuilt = false;  // the index was found damaged and made again before these hits
 };

@@ -137,7 +137,7 @@ TEST_F(SearchWindowTest, HostileTextIsSearchedAsWrittenAndNothingBreaks) {
   } cases[] = {
       {"'; drop table tab_answ; --", "没有找到包含“'; drop table tab_answ; --”的试题。"},
       {"\" OR \"", "没有找到包含“\" OR \"”的试题。"},
-      {"%*[]", "请输入汉字、字母或数字再搜索。"},
+      {"%*[]", "没有找到包含“%*[]”的试题。"},
       {"<b>安全</b>", "没有找到包含“<b>安全</b>”的试题。"},
       {"   ", "请输入要搜索的文字。"},
   };

@@ -29,12 +29,12 @@ TEST(BankSchema, HasEveryTableAndColumnCompareWithoutCase) {
   FixtureBank bank;
   Database db;
   ASSERT_TRUE(db.open(bank.bankPath(), BankKey()));
-  // tab_find is the word index; the engine keeps its words in the tab_find_* tables.
-  const QStringList expected = {"tab_answ", "tab_cj",   "tab_exer", "tab_fgmc",  "tab_find", "tab_find_content",
-                                "tab_find_docsize", "tab_find_segdir", "tab_find_segments", "tab_find_stat",
-                                "tab_findtext", "tab_kmmc", "tab_plan",
-                                "tab_review", "tab_rule", "tab_rz",  "tab_sj",    "tab_title", "tab_tx1",
-                                "tab_tx2",  "tab_tx3",  "tab_tx4",  "tab_tx5",   "tab_zf"};
+  // tab_findwords is the word index; the engine keeps its words in the tab_findwords_* tables.
+  const QStringList expected = {"tab_answ", "tab_cj", "tab_exer", "tab_fgmc", "tab_findtext", "tab_findwords",
+                                "tab_findwords_content", "tab_findwords_docsize", "tab_findwords_segdir",
+                                "tab_findwords_segments", "tab_findwords_stat", "tab_kmmc", "tab_plan",
+                                "tab_review", "tab_rule", "tab_rz", "tab_sj", "tab_title", "tab_tx1",
+                                "tab_tx2", "tab_tx3", "tab_tx4", "tab_tx5", "tab_zf"};
   EXPECT_EQ(db.tableNames(), expected);
   EXPECT_EQ(db.columnNames(QStringLiteral("tab_answ")).join(','),
             QStringLiteral("A1,A2,A2_1,K3,K4,K5,K6,K7,K8,K9,K10,K11,K12,A10,A13,A14,E1,E2,E2_1,E3,E4,F1,csbs,xx,ecount"));

@@ -1,39 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
-#include "bank_source.h"
+#include "demo_program.h"
 #include "exam/paper_catalog.h"
-#include "program_files.h"
 #include "store/codes.h"
 #include "store/data_module.h"
 #include "store/schema.h"
 
 namespace {
 
-// The demo bank as the setup builds it from the repository's source.
-class DemoBank : public ::testing::Test {
+class DemoBank : public DemoBankSuite {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new QTemporaryDir;
-    const QString path = dir_->filePath(QStringLiteral("demo.mdb"));
-    BuildBankFromSource(TestDataDir() + QStringLiteral("/bank"), path, BankKey());
-    db_ = new Database;
-    ASSERT_TRUE(db_->open(path, BankKey()));
-  }
-  static void TearDownTestSuite() {
-    delete db_;
-    delete dir_;
-  }
-  static int count(const QString& sql, const SqlArgs& args = {}) { return db_->scalar(sql, args).toInt(); }
-
-  static QTemporaryDir* dir_;
-  static Database* db_;
+  static int count(const QString& sql, const SqlArgs& args = {}) { return db().scalar(sql, args).toInt(); }
 };
-
-QTemporaryDir* DemoBank::dir_ = nullptr;
-Database* DemoBank::db_ = nullptr;
 
 bool KeyFitsPage(int type, const QString& key, int options) {
   static const QRegularExpression letters(QStringLiteral("^[A-F]+$"));
@@ -74,14 +54,14 @@ TEST_F(DemoBank, EveryQuestionHasItsTextAndAKeyThatFitsItsPage) {
   EXPECT_EQ(count(QStringLiteral("select count(*) from tab_answ a where not exists "
                                  "(select 1 from tab_exer b where b.A1=a.A1 and length(b.A15) > 0)")),
             0);
-  const QueryResult rows = db_->select(QStringLiteral("select A1, A13, A2, A2_1 from tab_answ"));
+  const QueryResult rows = db().select(QStringLiteral("select A1, A13, A2, A2_1 from tab_answ"));
   for (const QVariantList& r : rows.rows)
     EXPECT_TRUE(KeyFitsPage(r[1].toInt(), r[2].toString(), r[3].toInt()))
         << r[0].toString().toStdString() << " key " << r[2].toString().toStdString();
 }
 
 TEST_F(DemoBank, KnowledgePointsExistAndFillTheSlotsFromTheFirst) {
-  const QueryResult rows = db_->select(QStringLiteral("select A1,K3,K4,K5,K6,K7,K8,K9,K10,K11,K12 from tab_answ"));
+  const QueryResult rows = db().select(QStringLiteral("select A1,K3,K4,K5,K6,K7,K8,K9,K10,K11,K12 from tab_answ"));
   int linked = 0;
   for (const QVariantList& r : rows.rows) {
     bool gap = false;
@@ -108,7 +88,7 @@ TEST_F(DemoBank, CompositePartsShareAStemAndCountersMatchTheQuestions) {
   EXPECT_EQ(count(QStringLiteral("select count(*) from tab_answ a where A1 like '*-*' and not exists "
                                  "(select 1 from tab_title t where t.A1=Left(a.A1,16))")),
             0);
-  const QueryResult chapters = db_->select(QStringLiteral("select C1, C3 from tab_kmmc where C1<>'xx'"));
+  const QueryResult chapters = db().select(QStringLiteral("select C1, C3 from tab_kmmc where C1<>'xx'"));
   for (const QVariantList& c : chapters.rows) {
     const QString code = c[0].toString();
     EXPECT_EQ(c[1].toInt(), count(QStringLiteral("select count(*) from tab_answ where Left(A10, ?) = ?"),
@@ -134,7 +114,7 @@ TEST_F(DemoBank, EveryPaperDrawsInFullWithRoomToSpare) {
     QSet<int> drawn;
     for (const DrawPlanGroup& g : DrawPlan())
       if (g.paperNo == paper) drawn.insert(g.typeCode);
-    const QueryResult types = db_->select(QStringLiteral("select A1, B2, B3, time from ") + TypeTableName(paper));
+    const QueryResult types = db().select(QStringLiteral("select A1, B2, B3, time from ") + TypeTableName(paper));
     QSet<int> counted;
     for (const QVariantList& t : types.rows) {
       if (t[1].toInt() > 0) counted.insert(t[0].toInt());

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+#include <algorithm>
+
 #include "bank_snapshot.h"
 #include "bank_source.h"
 #include "damaged_search_index.h"
+#include "demo_program.h"
 #include "fixture_bank.h"
 #include "store/bank_trouble.h"
 #include "store/schema.h"
@@ -14,37 +18,49 @@ namespace {
 
 struct WordsCase {
   const char* text;
-  const char* words;
+  const char* words;  // # stands for the mark that opens the index's word for a symbol
 };
 
-TEST(SearchWords, PairsChineseAndKeepsWords) {
+QString Expected(const char* words) { return QString::fromUtf8(words).replace(QLatin1Char('#'), QChar(0xE000)); }
+
+TEST(SearchWords, PairsEveryRunAndKeepsEachSymbolOnce) {
   const WordsCase cases[] = {
       {"中国人民", "中国 国人 人民 民"},
       {"法", "法"},
-      {"ABC def", "abc def"},
-      {"第3条规定", "第 3 条规 规定 定"},
-      {"ＡＢＣ１２", "abc12"},
-      {"安全，生产。", "安全 全 生产 产"},
-      {"\"';--%*[]", ""},
+      {"ABC def", "ab bc c de ef f"},
+      {"第3条规定", "第3 3条 条规 规定 定"},
+      {"ＡＢＣ１２", "ab bc c1 12 2"},
+      {"10kV变压器", "10 0k kv v变 变压 压器 器"},
+      {"安全，生产。安全，", "安全 全 生产 产 安全 全 #2c #3002"},
+      {"\"';--%*[]", "#22 #27 #3b #2d #25 #2a #5b #5d"},
   };
-  for (const WordsCase& c : cases)
-    EXPECT_EQ(SearchWords({QString::fromUtf8(c.text)}), QString::fromUtf8(c.words)) << c.text;
+  for (const WordsCase& c : cases) EXPECT_EQ(SearchWords({QString::fromUtf8(c.text)}), Expected(c.words)) << c.text;
+  EXPECT_EQ(SearchWords({QStringLiteral("甲，乙"), QStringLiteral("丙，")}), Expected("甲 乙 丙 #2c"))
+      << "a symbol of several texts once, after all their words";
 }
 
-TEST(SearchMatchExpression, OnlyLettersDigitsAndCharactersReachTheIndex) {
+TEST(SearchMatchExpression, OnlyLettersDigitsAndSymbolWordsReachTheIndex) {
   const WordsCase cases[] = {
       {"安全生产", "\"安全 全生 生产\""},
       {"法", "\"法*\""},
       {"安全  法律", "\"安全\" \"法律\""},
-      {"第3条", "\"第* 3* 条*\""},
-      {"Law", "\"law*\""},
-      {"a\"b OR c", "\"a* b*\" \"or*\" \"c*\""},
-      {"'; drop table tab_answ; --", "\"drop*\" \"table*\" \"tab* answ*\""},
-      {"%*[]^-\"", ""},
+      {"第3条", "\"第3 3条\""},
+      {"Law", "\"la aw\""},
+      {"kV", "\"kv\""},
+      // A run the query goes on past ends where the text's run ends.
+      {"预防为主、综合治理", "\"预防 防为 为主 主 综合 合治 治理\""},
+      {"为主、综", "\"为主 主 综*\""},
+      // Symbols narrow only where the letters hold no pair.
+      {"0%", "\"0\" \"#25\""},
+      {"50%", "\"50 0\""},
+      {"a\"b OR c", "\"a b*\" \"#22\" \"or\" \"c*\""},
+      {"'; drop table tab_answ; --", "\"#27\" \"#3b\" \"dr ro op\" \"ta ab bl le\" \"ta ab b an ns sw w\" \"#2d\""},
+      {"%*[]^-\"", "\"#25\" \"#2a\" \"#5b\" \"#5d\" \"#5e\" \"#2d\" \"#22\""},
       {"   ", ""},
+      {"\x01\x02", ""},
   };
   for (const WordsCase& c : cases)
-    EXPECT_EQ(SearchMatchExpression(QString::fromUtf8(c.text)), QString::fromUtf8(c.words)) << c.text;
+    EXPECT_EQ(SearchMatchExpression(QString::fromUtf8(c.text)), Expected(c.words)) << c.text;
 }
 
 TEST(HitExcerptHtml, MarksEveryTermAndEscapesTheText) {
@@ -122,13 +138,18 @@ TEST_F(SearchBankTest, FindsPhrasesInStemsOptionsAndAnalyses) {
 }
 
 TEST_F(SearchBankTest, HostileTextIsPlainText) {
-  const char* queries[] = {"\"", "'", "%", "*", "[", "' or 1=1 --", "\"a\" OR \"b\"", "a NEAR b", "); drop table tab_answ;"};
+  const char* queries[] = {"\"", "*", "' or 1=1 --", "\"a\" OR \"b\"", "a NEAR b", "); drop table tab_answ;",
+                           "%*["};
   for (const char* query : queries) {
     SearchResult result;
     EXPECT_NO_THROW(result = SearchBank(db(), QString::fromUtf8(query), SearchKind::Question)) << query;
+    EXPECT_TRUE(result.searchable) << query;
     EXPECT_TRUE(result.hits.isEmpty()) << query;
   }
-  EXPECT_FALSE(SearchBank(db(), QStringLiteral("%*["), SearchKind::Question).searchable);
+  EXPECT_EQ(refs(QStringLiteral("%")), QStringList{QStringLiteral("0102031100000103")}) << "a symbol alone is searched";
+  EXPECT_EQ(refs(QStringLiteral("'")), QStringList{QStringLiteral("0102031100000103")});
+  EXPECT_EQ(refs(QStringLiteral("[")), QStringList{QStringLiteral("0102031100000103")});
+  EXPECT_FALSE(SearchBank(db(), QStringLiteral("\x01"), SearchKind::Question).searchable);
   EXPECT_TRUE(db().tableExists(QStringLiteral("tab_answ")));
 }
 
@@ -173,7 +194,7 @@ TEST_F(SearchBankTest, ADamagedIndexIsMadeAgainFromTheTextsAndSearchedAgain) {
   DamageSearchIndex(db());
   ASSERT_TRUE(OnlyTheSearchIndexIsFoundDamaged(db()));
   try {
-    db().select(QStringLiteral("select docid from tab_find where words match ?"), {QStringLiteral("\"拒绝\"")});
+    db().select(QStringLiteral("select docid from tab_findwords where words match ?"), {QStringLiteral("\"拒绝\"")});
     FAIL() << "the damaged index answered a word query";
   } catch (const SqlError& failure) {
     EXPECT_EQ(TroubleOf(failure), BankTrouble::Damaged) << failure.what();
@@ -194,27 +215,111 @@ TEST_F(SearchBankTest, ADamagedIndexIsMadeAgainFromTheTextsAndSearchedAgain) {
   EXPECT_FALSE(SearchBank(db(), QStringLiteral("拒绝权"), SearchKind::Question).indexRebuilt);
 }
 
-TEST(SearchIndexOfOlderBanks, IsBuiltOnOpeningFromTheTextsAlreadyThere) {
-  FixtureBank bank(SearchContent);
-  {
+// Banks of earlier versions: one from before the index, one whose words were cut
+// the older way (letter runs whole, no symbols) in a table of the older name.
+void DropSearchIndex(Database& db) {
+  const QueryResult triggers = db.select(QStringLiteral("select name from sqlite_master where type='trigger'"));
+  for (const QVariantList& row : triggers.rows) db.exec(QStringLiteral("drop trigger ") + row.at(0).toString());
+  for (const char* name : {"tab_findwords", "tab_findtext"}) db.exec(QStringLiteral("drop table %1").arg(QLatin1String(name)));
+}
+
+void KeepOlderWords(Database& db) {
+  db.exec(QStringLiteral("create table tab_findtext (docid INTEGER PRIMARY KEY, kind INTEGER NOT NULL, ref TEXT "
+                         "COLLATE NOCASE NOT NULL, stem TEXT, analysis TEXT, note TEXT)"));
+  db.exec(QStringLiteral("insert into tab_findtext(kind, ref, stem) select 1, A1, '罚款金额为50%' from tab_answ"));
+  db.exec(QStringLiteral("create virtual table tab_find using fts4(words)"));
+  db.exec(QStringLiteral("insert into tab_find(docid, words) select docid, '罚款 款金 金额 额为 为 50' from tab_findtext"));
+  db.exec(QStringLiteral("create trigger tr_find_answ_delete after delete on tab_answ begin "
+                         "delete from tab_find where docid=(select docid from tab_findtext where ref=old.A1); end"));
+}
+
+TEST(SearchIndexOfOlderBanks, IsMadeOnOpeningFromTheTextsAlreadyThere) {
+  const struct {
+    const char* name;
+    void (*older)(Database&);
+  } cases[] = {{"no index", [](Database&) {}}, {"words cut the older way", KeepOlderWords}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixtureBank bank(SearchContent);
+    {
+      auto dm = bank.open();
+      Database& db = dm->ADOCn1;
+      db.exec(QStringLiteral("update tab_answ set A14=? where A1=?"),
+              {QStringLiteral("老笔记"), QStringLiteral("0102031100000101")});
+      DropSearchIndex(db);
+      c.older(db);
+    }
     auto dm = bank.open();
     Database& db = dm->ADOCn1;
+    EXPECT_FALSE(db.tableExists(QStringLiteral("tab_find")));
+    EXPECT_EQ(SearchBank(db, QStringLiteral("老笔记"), SearchKind::Question).hits.size(), 1);
+    EXPECT_EQ(SearchBank(db, QStringLiteral("拒绝权"), SearchKind::Question).hits.size(), 1);
+    EXPECT_EQ(SearchBank(db, QStringLiteral("0%"), SearchKind::Question).hits.size(), 1);
+    EXPECT_EQ(SearchBank(db, QStringLiteral("共产党"), SearchKind::Article).hits.size(), 1);
     db.exec(QStringLiteral("update tab_answ set A14=? where A1=?"),
-            {QStringLiteral("老笔记"), QStringLiteral("0102031100000101")});
-    // As a bank of an earlier version: no index tables, no triggers.
-    const QueryResult triggers = db.select(QStringLiteral("select name from sqlite_master where type='trigger'"));
-    for (const QVariantList& row : triggers.rows) db.exec(QStringLiteral("drop trigger ") + row.at(0).toString());
-    for (const char* name : {"tab_find", "tab_findtext"}) db.exec(QStringLiteral("drop table %1").arg(QLatin1String(name)));
-    ASSERT_FALSE(db.tableExists(QStringLiteral("tab_findtext")));
+            {QStringLiteral("新笔记"), QStringLiteral("0102031100000102")});
+    EXPECT_EQ(SearchBank(db, QStringLiteral("新笔记"), SearchKind::Question).hits.size(), 1) << "triggers came too";
+    db.exec(QStringLiteral("delete from tab_answ where A1=?"), {QStringLiteral("0102031100000102")});
+    EXPECT_TRUE(SearchBank(db, QStringLiteral("新笔记"), SearchKind::Question).hits.isEmpty());
   }
-  auto dm = bank.open();
-  Database& db = dm->ADOCn1;
-  EXPECT_EQ(SearchBank(db, QStringLiteral("老笔记"), SearchKind::Question).hits.size(), 1);
-  EXPECT_EQ(SearchBank(db, QStringLiteral("拒绝权"), SearchKind::Question).hits.size(), 1);
-  EXPECT_EQ(SearchBank(db, QStringLiteral("共产党"), SearchKind::Article).hits.size(), 1);
-  db.exec(QStringLiteral("update tab_answ set A14=? where A1=?"),
-          {QStringLiteral("新笔记"), QStringLiteral("0102031100000102")});
-  EXPECT_EQ(SearchBank(db, QStringLiteral("新笔记"), SearchKind::Question).hits.size(), 1) << "triggers came too";
+}
+
+// The demo bank's own texts decide what every search must list: a phrase across
+// punctuation, letters and digits inside longer runs, symbols alone.
+class DemoBankSearch : public DemoBankSuite {
+ protected:
+  // Each text of a kind, as a learner reads it, by its id.
+  static QHash<QString, QString> PlainTexts(SearchKind kind) {
+    QHash<QString, QString> texts;
+    const QString sql = kind == SearchKind::Question
+                            ? QStringLiteral("select e.A1, e.A15, e.jx, a.A14 from tab_exer e join tab_answ a on a.A1=e.A1")
+                            : QStringLiteral("select ftid, sn, n from tab_rule");
+    for (const QVariantList& row : db().select(sql).rows) {
+      QStringList parts{kind == SearchKind::Question ? RtfToPlainText(row.at(1).toByteArray()) : row.at(1).toString(),
+                        RtfToPlainText(row.at(2).toByteArray())};
+      if (row.size() > 3) parts.append(row.at(3).toString());
+      texts.insert(row.at(0).toString(), parts.join(QLatin1Char('\n')));
+    }
+    return texts;
+  }
+
+  static QSet<QString> Truth(const QHash<QString, QString>& texts, const QString& query) {
+    const auto fold = [](const QString& text) { return text.normalized(QString::NormalizationForm_KC).toCaseFolded(); };
+    QSet<QString> ids;
+    for (auto it = texts.begin(); it != texts.end(); ++it) {
+      const QString text = fold(it.value());
+      const QStringList terms = query.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      if (std::all_of(terms.begin(), terms.end(), [&](const QString& term) { return text.contains(fold(term)); }))
+        ids.insert(it.key());
+    }
+    return ids;
+  }
+
+};
+
+TEST_F(DemoBankSearch, ListsExactlyTheTextsThatHoldTheQuery) {
+  const char* queries[] = {"预防为主、综合治理", "安全第一、预防为主", "为主、综", "，正确的是", "kV", "mA", "0%",
+                           "%", "（ ）", "。", "GB", "第三条", "安全生产", "10kV 电", "2）"};
+  const int limit = 200;
+  for (const SearchKind kind : {SearchKind::Question, SearchKind::Article}) {
+    const QHash<QString, QString> texts = PlainTexts(kind);
+    for (const char* typed : queries) {
+      const QString query = QString::fromUtf8(typed);
+      SCOPED_TRACE(typed);
+      const QSet<QString> truth = Truth(texts, query);
+      const SearchResult result = SearchBank(db(), query, kind, limit);
+      QSet<QString> found;
+      for (const SearchHit& hit : result.hits) found.insert(hit.ref);
+      EXPECT_EQ(found.size(), result.hits.size()) << "each hit once";
+      EXPECT_EQ(result.truncated, truth.size() > limit);
+      if (truth.size() > limit) {
+        EXPECT_EQ(result.hits.size(), limit);
+        EXPECT_TRUE(truth.contains(found));
+      } else {
+        EXPECT_EQ(found, truth);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QTemporaryDir>
 #include <memory>
 
@@ -15,4 +17,17 @@ class DemoProgram {
 
  private:
   QTemporaryDir dir_;
+};
+
+// The demo bank file as the setup builds it from the repository's source, built once
+// for a suite of read-only cases.
+class DemoBankSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  static Database& db() { return *db_; }
+
+ private:
+  static QTemporaryDir* dir_;
+  static Database* db_;
 };
