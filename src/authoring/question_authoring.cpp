@@ -90,6 +90,14 @@ QString UserQuestionId(const QString& chapter, int typeCode, int optionCount, in
          UserQuestionSequence(number);
 }
 
+bool ChapterTakesQuestions(Database& db, const QString& chapterCode) {
+  if (chapterCode.size() <= 2) return false;
+  const QVariant under = db.scalar(
+      QStringLiteral("select count(*) from tab_kmmc where length(C1) > ? and substr(C1, 1, ?) = ?"),
+      {chapterCode.size(), chapterCode.size(), chapterCode});
+  return under.toInt() == 0;
+}
+
 int NextUserQuestionNumber(Database& db) {
   const QVariant largest =
       db.scalar(QStringLiteral("select MAX(CINT(Right(A1,4))) as r4m from tab_answ where Left(A1,1) = 'U'"));

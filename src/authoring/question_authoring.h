@@ -30,6 +30,9 @@ constexpr int kMaxUserQuestionNumber = 9999;
 QString UserQuestionSequence(int number);
 // "US" + chapter + type code + option count + sequence.
 QString UserQuestionId(const QString& chapter, int typeCode, int optionCount, int number);
+// Whether a chapter takes questions: a chapter below the subjects with no chapter
+// under it. Questions stored higher up count in no chapter's row of the totals.
+bool ChapterTakesQuestions(Database& db, const QString& chapterCode);
 // One more than the largest number of the ids beginning with "U" (1 in a bank without
 // any). Throws SqlError when such an id does not end in a number.
 int NextUserQuestionNumber(Database& db);

@@ -20,6 +20,7 @@
 #include "practice/analysis_viewer.h"
 #include "practice/search_window.h"
 #include "authoring/input_window.h"
+#include "authoring/question_authoring.h"
 #include "practice/practice_screen.h"
 #include "shell/services/app_state.h"
 #include "shell/services/bank_failure.h"
@@ -369,7 +370,7 @@ void TFrmkmmc::epEfButton6Click() {
   if (chapters.recNo() == 0) return;
   const QString code = chapters.text(QStringLiteral("C1"));
   const QString name = chapters.text(QStringLiteral("C2"));
-  if (code.size() == 2) {
+  if (!ChapterTakesQuestions(dm_.ADOCn1, code)) {
     ModalResponder::messageBox(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("请选择具体章节目录！"),
                                QMessageBox::Ok, this);
     return;

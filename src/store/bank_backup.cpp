@@ -408,9 +408,11 @@ BackupOutcome RebuildBankFile(const QString& bankPath, const QString& source, co
   }
   QString rebuilt;
   BackupOutcome outcome = RebuildChecked(source, QFileInfo(bankPath).absolutePath(), &rebuilt);
-  if (outcome.ok() && !OverwriteBankFile(rebuilt, bankPath))
+  if (outcome.ok() && !OverwriteBankFile(rebuilt, bankPath)) {
     outcome.error = QStringLiteral("无法写入题库文件“%1”，请检查磁盘空间和文件权限。原来的题库已另存为“%2”。")
                         .arg(Shown(bankPath), Shown(aside));
+    outcome.bankTouched = true;
+  }
   RemoveDatabaseFiles(rebuilt);
   return outcome;
 }

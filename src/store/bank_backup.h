@@ -11,6 +11,9 @@ class TDM1;
 // What a backup step reports: nothing when it is done, else the learner's message.
 struct BackupOutcome {
   QString error;
+  // The bank file itself was written and may be half-written; the error says where
+  // its former content is kept.
+  bool bankTouched = false;
   bool ok() const { return error.isEmpty(); }
 };
 

@@ -158,9 +158,8 @@ bool TDM1::convertToPortableFormat(const QString& bank) {
     qCWarning(lcStore) << "cannot convert the bank" << bank << outcome.error;
     openFailure_ = OpenFailure::Unusable;
     // Only a failed overwrite touches the file; it then says where the original is.
-    const bool fileTouched = outcome.error.startsWith(QStringLiteral("无法写入题库文件"));
     connectionProblem_ =
-        fileTouched ? outcome.error
+        outcome.bankTouched ? outcome.error
                     : QStringLiteral("题库文件是 SQLCipher 4 的默认格式，未能转换成各个系统都能读的格式，题库文件没有"
                                      "改动。请检查磁盘空间和文件权限后重新启动本软件。");
     return false;

@@ -86,6 +86,28 @@ TEST_F(ChapterBrowserTest, RefusesHeadingsAndReportsEmptySets) {
   EXPECT_EQ(responder.asked()[0].kind, QStringLiteral("messagebox"));
 }
 
+TEST_F(ChapterBrowserTest, QuestionEntryTakesOnlyChaptersWithNoneUnderThem) {
+  const struct {
+    const char* chapter;
+    const char* asked;
+  } cases[] = {{"01", "messagebox"}, {"0102", "messagebox"}, {"010203", "screen"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chapter);
+    ScriptedResponder responder([](const ModalResponder::Question& q) -> QVariant {
+      if (q.kind == QLatin1String("screen")) q.window->close();
+      return QMessageBox::Ok;
+    });
+    TFrmkmmc browser(*dm);
+    browser.show();
+    ASSERT_TRUE(selectChapter(browser, QString::fromLatin1(c.chapter)));
+    QTest::mouseClick(browser.findChild<QPushButton*>(QStringLiteral("entry")), Qt::LeftButton);
+    ASSERT_EQ(responder.asked().size(), 1);
+    EXPECT_EQ(responder.asked()[0].kind, QString::fromLatin1(c.asked));
+    if (responder.asked()[0].kind == QLatin1String("messagebox"))
+      EXPECT_EQ(responder.asked()[0].text, QStringLiteral("请选择具体章节目录！"));
+  }
+}
+
 TEST_F(ChapterBrowserTest, APracticeSessionRefreshesTheCountersAndKeepsTheChapter) {
   ScriptedResponder responder([](const ModalResponder::Question& q) -> QVariant {
     if (q.kind != QLatin1String("screen")) return 3;
