@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QUrl>
 
 #include "shell/services/app_state.h"
 #include "shell/services/message_dialog.h"
@@ -75,7 +74,6 @@ void ShowAbout(QWidget* parent) {
 
 void OpenProgramPage(const QString& relativePath, const QString& title, QWidget* parent) {
   const QString path = AppState::programDir + relativePath;
-  if (ModalResponder::openUrl(QUrl::fromLocalFile(path))) return;
   if (!QFileInfo(path).isFile()) {
     ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("找不到文件 %1，请重新安装本软件！").arg(relativePath), 1, 2);
     return;

@@ -14,8 +14,8 @@ class TFrmAbout : public ScreenDialog {
 };
 
 void ShowAbout(QWidget* parent = nullptr);
-// Opens a page of the program folder with the desktop's open action; a desktop that
-// cannot open it gets the page in the program's own viewer, titled title.
+// Shows a page of the program folder in the program's own viewer, titled title (with a
+// button for the desktop's browser); a page missing from the folder is reported.
 void OpenProgramPage(const QString& relativePath, const QString& title, QWidget* parent = nullptr);
 // 帮助 and 法规汇编.
 void OpenHelp(QWidget* parent = nullptr);

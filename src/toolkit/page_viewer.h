@@ -2,10 +2,12 @@
 
 #include "toolkit/screen_dialog.h"
 
+class QLabel;
 class QTextBrowser;
 
-// A page of the program's own HTML in a window of the program, for a desktop that has
-// no browser to open it: the page with its links, and 关闭 (or Esc) to leave.
+// A page of the program's own HTML in a window of the program: the page with its
+// links, 在浏览器中打开 to hand the page shown to the desktop's browser, and 关闭 (or
+// Esc) to leave. It always works, so the program never depends on a browser.
 class PageViewer : public ScreenDialog {
   Q_OBJECT
 
@@ -18,5 +20,8 @@ class PageViewer : public ScreenDialog {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void openInBrowser();
+
   QTextBrowser* browser_;
+  QLabel* status_;
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTest>
 #include <QTextBrowser>
 #include <functional>
@@ -51,7 +52,7 @@ class ProgramPagesTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(ProgramPagesTest, ADesktopWithoutABrowserShowsThePageInTheProgramsViewer) {
+TEST_F(ProgramPagesTest, EveryPageOpensInTheProgramsViewerWhateverTheDesktopCanDo) {
   for (const Page& page : kPages) {
     SCOPED_TRACE(page.word);
     install(page);
@@ -69,7 +70,6 @@ TEST_F(ProgramPagesTest, ADesktopWithoutABrowserShowsThePageInTheProgramsViewer)
       QString shownText;
       bool closed = false;
       ScriptedResponder responder([&](const ModalResponder::Question& q) -> QVariant {
-        if (q.kind == QLatin1String("open-url")) return false;
         const auto* browser = q.window->findChild<QTextBrowser*>();
         if (browser) shownText = browser->toPlainText();
         way.leave(q.window);
@@ -78,30 +78,49 @@ TEST_F(ProgramPagesTest, ADesktopWithoutABrowserShowsThePageInTheProgramsViewer)
       });
       window->ShockwaveFlash1FSCommand(QString::fromLatin1(page.word), {});
       const auto asked = responder.asked();
-      ASSERT_EQ(asked.size(), 2);
-      EXPECT_EQ(asked[0].kind, QStringLiteral("open-url"));
-      EXPECT_EQ(asked[1].kind, QStringLiteral("dialog"));
-      EXPECT_EQ(asked[1].caption, page.title);
-      ASSERT_NE(asked[1].window, nullptr);
+      ASSERT_EQ(asked.size(), 1) << "the desktop is not asked first";
+      EXPECT_EQ(asked[0].kind, QStringLiteral("dialog"));
+      EXPECT_EQ(asked[0].caption, page.title);
+      ASSERT_NE(asked[0].window, nullptr);
       EXPECT_TRUE(shownText.contains(page.heading)) << shownText.left(200).toStdString();
       EXPECT_TRUE(closed);
     }
   }
 }
 
-TEST_F(ProgramPagesTest, APageTheDesktopOpensAsksNothingMoreAndAMissingOneIsReported) {
-  const Page& page = kPages[0];
+// xdg-open may take the page and show nothing; the viewer says what it asked and stays.
+TEST_F(ProgramPagesTest, TheBrowserButtonHandsThePageOnAndTheViewerStays) {
+  install(kPages[0]);
   for (const bool desktopOpens : {true, false}) {
     SCOPED_TRACE(desktopOpens);
+    QString status;
+    QString handed;
+    bool stayed = false;
     ScriptedResponder responder([&](const ModalResponder::Question& q) -> QVariant {
-      if (q.kind == QLatin1String("open-url")) return desktopOpens;
-      return 3;
+      if (q.kind == QLatin1String("open-url")) {
+        handed = q.text;
+        return desktopOpens;
+      }
+      QTest::mouseClick(q.window->findChild<QAbstractButton*>(QStringLiteral("openInBrowser")), Qt::LeftButton);
+      stayed = q.window->isVisible();
+      status = q.window->findChild<QLabel*>(QStringLiteral("status"))->text();
+      q.window->close();
+      return {};
     });
-    window->ShockwaveFlash1FSCommand(QString::fromLatin1(page.word), {});
-    const auto asked = responder.asked();
-    ASSERT_EQ(asked.size(), desktopOpens ? 1 : 2);
-    if (desktopOpens) continue;
-    EXPECT_EQ(asked[1].caption, QStringLiteral("错误"));
-    EXPECT_EQ(asked[1].text, QStringLiteral("找不到文件 mxhelp.htm，请重新安装本软件！"));
+    window->ShockwaveFlash1FSCommand(QStringLiteral("help"), {});
+    EXPECT_TRUE(handed.endsWith(QStringLiteral("/mxhelp.htm"))) << handed.toStdString();
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(status.startsWith(desktopOpens ? QStringLiteral("已请系统的浏览器打开本页")
+                                               : QStringLiteral("本机没有可以打开网页的浏览器")))
+        << status.toStdString();
   }
+}
+
+TEST_F(ProgramPagesTest, AMissingPageIsReported) {
+  ScriptedResponder responder([](const ModalResponder::Question&) -> QVariant { return 3; });
+  window->ShockwaveFlash1FSCommand(QStringLiteral("help"), {});
+  const auto asked = responder.asked();
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(asked[0].caption, QStringLiteral("错误"));
+  EXPECT_EQ(asked[0].text, QStringLiteral("找不到文件 mxhelp.htm，请重新安装本软件！"));
 }

@@ -112,10 +112,10 @@ TEST_F(StartWindowTest, QuitAsksOrCongratulatesThenCloses) {
   }
 }
 
-TEST_F(StartWindowTest, CommandWordsAreExactAndOpenPagesThroughTheDesktop) {
+TEST_F(StartWindowTest, CommandWordsAreExactAndOpenPagesInTheProgram) {
   TFrmStart window(*dm);
   window.show();
-  ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(true); });
+  ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
   for (const char* word : {"LX", "Quit", "help ", "nosuch", ""}) window.ShockwaveFlash1FSCommand(QString::fromLatin1(word), {});
   EXPECT_TRUE(responder.asked().isEmpty());
   EXPECT_TRUE(window.isVisible());
@@ -123,9 +123,9 @@ TEST_F(StartWindowTest, CommandWordsAreExactAndOpenPagesThroughTheDesktop) {
   window.ShockwaveFlash1FSCommand(QStringLiteral("fg"), QStringLiteral("ignored"));
   const auto asked = responder.asked();
   ASSERT_EQ(asked.size(), 2);
-  EXPECT_EQ(asked[0].kind, QStringLiteral("open-url"));
-  EXPECT_TRUE(asked[0].text.endsWith(QStringLiteral("/mxhelp.htm"))) << asked[0].text.toStdString();
-  EXPECT_TRUE(asked[1].text.endsWith(QStringLiteral("/htm/fg.htm"))) << asked[1].text.toStdString();
+  // The fixture's program folder holds neither page.
+  EXPECT_EQ(asked[0].text, QStringLiteral("找不到文件 mxhelp.htm，请重新安装本软件！"));
+  EXPECT_EQ(asked[1].text, QStringLiteral("找不到文件 htm/fg.htm，请重新安装本软件！"));
 }
 
 TEST_F(StartWindowTest, ShowLoadsStateAndStopsAfterADayOfStudy) {
