@@ -502,8 +502,7 @@ void TFrmExam::timeUp() {
     if (unanswered < kDroppedWhenUnanswered) {
       GradePaper(elapsed);
     } else {
-      DropPaper(dm_, tableName_);
-      leave();
+      dropUngraded(unanswered);
     }
   } catch (const std::exception& failure) {
     reportGradingError(failure);
@@ -526,10 +525,13 @@ void TFrmExam::SubmitPaper() {
     ReportBankFailure(QStringLiteral("无法交卷："), failure);
     return startClock();
   }
-  const int threshold = paperNo_ == 4 ? 10 : 37;
-  if (unanswered >= threshold) {
-    DropPaper(dm_, tableName_);
-    return leave();
+  if (unanswered >= ungradedFrom()) {
+    const QString text = QStringLiteral("还有 %1 题未答（本试卷未答 %2 题及以上不评分），交卷后本试卷不计成绩，"
+                                        "也不存入试卷档案。确定要交卷吗？")
+                             .arg(unanswered)
+                             .arg(ungradedFrom());
+    if (ShowMessageDialog(QStringLiteral("提示"), text, 0, 1) != 1) return startClock();
+    return dropUngraded(unanswered);
   }
   const QString text = unanswered == 0 ? QStringLiteral("恭喜你已经做完试卷，确定要交卷吗？")
                                        : QStringLiteral("你还有%1道题未做，确定要交卷吗？").arg(unanswered);
@@ -551,6 +553,17 @@ void TFrmExam::SubmitPaper() {
     default:
       startClock();
   }
+}
+
+// Too many questions left for a grade: case-analysis papers hold few, larger questions.
+int TFrmExam::ungradedFrom() const { return paperNo_ == 4 ? 10 : 37; }
+
+// The learner is told why there is no grade, then the paper goes.
+void TFrmExam::dropUngraded(int unanswered) {
+  DropPaper(dm_, tableName_);
+  ShowMessageDialog(QStringLiteral("提示"),
+                    QStringLiteral("本试卷有 %1 题未答，不计成绩，没有存入试卷档案。").arg(unanswered), 1, 0);
+  leave();
 }
 
 void TFrmExam::GradePaper(qint64 elapsed) {

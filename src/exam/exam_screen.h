@@ -76,6 +76,8 @@ class TFrmExam : public ScreenDialog {
   QString typeCaption(int typeCode) const;
   qint64 examSeconds();
   int unansweredCount() const;
+  int ungradedFrom() const;
+  void dropUngraded(int unanswered);
   qint64 elapsedSeconds() const;
   void startClock();
   void stopClock();

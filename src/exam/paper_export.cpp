@@ -1,6 +1,7 @@
 #include "exam/paper_export.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
@@ -8,17 +9,15 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextDocumentWriter>
-#include <QUrl>
 
 #include "exam/paper_assembly.h"
-#include "shell/services/app_state.h"
-#include "shell/services/message_dialog.h"
 #include "shell/services/progress_window.h"
 #include "store/data_module.h"
 #include "store/schema.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 #include "toolkit/rtf_codec.h"
+#include "toolkit/saved_file_dialog.h"
 #include "toolkit/screen_cursor.h"
 
 namespace {
@@ -188,21 +187,18 @@ QString SafeFileName(const QString& name) {
 
 bool WritableFolder(const QString& folder) { return QDir().mkpath(folder) && QFileInfo(folder).isWritable(); }
 
+QString ExportFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  for (const QString& base : {documents, QDir::homePath()}) {
+    const QString folder = base + QStringLiteral("/Quorvane");
+    if (!base.isEmpty() && WritableFolder(folder)) return folder;
+  }
+  return {};
+}
+
 void WarnExportFailed(QWidget* parent) {
   ModalResponder::messageBox(QMessageBox::Warning, QStringLiteral("警告"),
                              QStringLiteral("导出试题发生错误，请退出后重试！"), QMessageBox::Ok, parent);
-}
-
-// The document is written but the desktop has no program for it: say where it is and
-// offer its folder instead.
-void OfferExportFolder(const QString& path) {
-  const QString folder = QFileInfo(path).absolutePath();
-  const QString text =
-      QStringLiteral("试卷已导出到：\n%1\n本机没有可以打开它的程序。").arg(QDir::toNativeSeparators(path));
-  const int choice =
-      AskMessageDialog(QStringLiteral("提示"), text, 0, QStringLiteral("打开文件夹"), QStringLiteral("关闭"));
-  if (choice != 1 || ModalResponder::openUrl(QUrl::fromLocalFile(folder))) return;
-  ShowMessageDialog(QStringLiteral("提示"), QStringLiteral("无法打开文件夹：\n") + QDir::toNativeSeparators(folder), 1, 1);
 }
 
 }  // namespace
@@ -221,10 +217,12 @@ std::unique_ptr<QTextDocument> BuildPaperDocument(TDM1& dm, const QString& table
 }
 
 QString PaperExportPath(const QString& paperName) {
-  QString folder = AppState::programDir + QStringLiteral("export");
-  if (!WritableFolder(folder))
-    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Quorvane");
-  return folder + QLatin1Char('/') + SafeFileName(paperName) + QStringLiteral(".odt");
+  const QString folder = ExportFolder();
+  if (folder.isEmpty()) return {};
+  const QString stem = folder + QLatin1Char('/') + SafeFileName(paperName);
+  QString path = stem + QStringLiteral(".odt");
+  for (int n = 2; QFileInfo::exists(path); ++n) path = stem + QStringLiteral("（%1）.odt").arg(n);
+  return path;
 }
 
 QString ExportPaper(TDM1& dm, const QString& tableName, const QString& paperName, int paperNo, QWidget* parent) {
@@ -234,9 +232,10 @@ QString ExportPaper(TDM1& dm, const QString& tableName, const QString& paperName
   try {
     const std::unique_ptr<QTextDocument> doc = BuildPaperDocument(dm, tableName, paperName, paperNo);
     path = PaperExportPath(paperName);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QTextDocumentWriter writer(path, QByteArrayLiteral("odf"));
-    if (!writer.write(doc.get())) path.clear();
+    if (!path.isEmpty() && !QTextDocumentWriter(path, QByteArrayLiteral("odf")).write(doc.get())) {
+      QFile::remove(path);
+      path.clear();
+    }
   } catch (const std::exception&) {
     path.clear();
   }
@@ -246,6 +245,6 @@ QString ExportPaper(TDM1& dm, const QString& tableName, const QString& paperName
     WarnExportFailed(parent);
     return {};
   }
-  if (!ModalResponder::openUrl(QUrl::fromLocalFile(path))) OfferExportFolder(path);
+  ShowSavedFile(QStringLiteral("生成文档"), QStringLiteral("试卷已导出到："), path, parent);
   return path;
 }

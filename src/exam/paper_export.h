@@ -17,13 +17,13 @@ QString SectionNumeral(int n);
 std::unique_ptr<QTextDocument> BuildPaperDocument(TDM1& dm, const QString& tableName, const QString& paperName,
                                                   int paperNo);
 
-// Where an exported paper is written: the program folder's "export" folder, or the
-// learner's documents folder when that one cannot be written.
+// Where an exported paper is written: "Quorvane" in the learner's documents folder (in
+// the home folder when there is none), under a name no earlier export holds, so an
+// earlier document the learner may have worked on stays. Empty when no folder can be made.
 QString PaperExportPath(const QString& paperName);
 
-// 生成文档: writes the paper as an ODF text document and opens it with the desktop's
-// program for it, showing the progress window meanwhile. A document no program opens
-// is shown by its path, with its folder offered. A document that cannot be made ends
-// with the warning "导出试题发生错误，请退出后重试！". Returns the document's path,
-// empty when it was not written.
+// 生成文档: writes the paper as an ODF text document, showing the progress window
+// meanwhile, then says where it went, with 打开 and 打开所在文件夹. A document that
+// cannot be made ends with the warning "导出试题发生错误，请退出后重试！". Returns the
+// document's path, empty when it was not written.
 QString ExportPaper(TDM1& dm, const QString& tableName, const QString& paperName, int paperNo, QWidget* parent);

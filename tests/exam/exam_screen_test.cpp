@@ -84,36 +84,42 @@ class ExamScreenTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ExamScreenTest, SubmittingAsksByTheUnansweredCount) {
+  const QString ungraded = QStringLiteral(
+      "还有 37 题未答（本试卷未答 37 题及以上不评分），交卷后本试卷不计成绩，也不存入试卷档案。确定要交卷吗？");
+  const QStringList threeWays = {QStringLiteral("确定"), QStringLiteral("取消"), QStringLiteral("作废")};
+  const QStringList twoWays = {QStringLiteral("确定"), QStringLiteral("取消")};
   const struct {
     int answered;
-    int choice;  // 1 确定, 3 取消, 2 作废
-    const char* text;  // nullptr: no question, dropped silently
-    bool graded, kept;
+    int choice;  // 1 确定, 3 取消, 2 作废 (取消 of the two-button question)
+    QString text;
+    QStringList buttons;
+    QString afterwards;  // what is said once the paper is gone
+    bool graded, kept, stays;
   } cases[] = {
-      {0, 1, nullptr, false, false},
-      {1, 3, "你还有36道题未做，确定要交卷吗？", false, true},
-      {1, 2, "你还有36道题未做，确定要交卷吗？", false, false},
-      {37, 1, "恭喜你已经做完试卷，确定要交卷吗？", true, true},
+      {0, 1, ungraded, twoWays, QStringLiteral("本试卷有 37 题未答，不计成绩，没有存入试卷档案。"), false, false, false},
+      {0, 2, ungraded, twoWays, {}, false, true, true},
+      {1, 3, QStringLiteral("你还有36道题未做，确定要交卷吗？"), threeWays, {}, false, true, true},
+      {1, 2, QStringLiteral("你还有36道题未做，确定要交卷吗？"), threeWays, {}, false, false, false},
+      {37, 1, QStringLiteral("恭喜你已经做完试卷，确定要交卷吗？"), threeWays, {}, true, true, true},
   };
   for (const auto& c : cases) {
-    QStringList asked;
+    SCOPED_TRACE(testing::Message() << c.answered << " answered, choice " << c.choice);
+    QList<ModalResponder::Question> asked;
     ScriptedResponder responder([&](const ModalResponder::Question& q) {
-      asked << q.text;
-      if (q.kind == QLatin1String("dialog")) EXPECT_EQ(q.buttons, (QStringList{"确定", "取消", "作废"}));
+      asked << q;
       return QVariant(c.choice);
     });
     auto exam = start(1);
     answerFirst(*exam, c.answered);
     exam->SubmitPaper();
-    if (c.text) {
-      ASSERT_FALSE(asked.isEmpty()) << c.answered;
-      EXPECT_EQ(asked.first(), QString::fromUtf8(c.text));
-    } else {
-      EXPECT_TRUE(asked.isEmpty());
-    }
-    EXPECT_EQ(exam->reviewing(), c.graded) << c.answered;
-    EXPECT_EQ(archived(), c.kept) << c.answered << " " << c.choice;
-    EXPECT_EQ(exam->isVisible(), c.choice == 3 || c.graded) << c.answered;
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.first().text, c.text);
+    EXPECT_EQ(asked.first().buttons, c.buttons);
+    EXPECT_EQ(asked.size(), c.afterwards.isEmpty() ? 1 : 2);
+    if (!c.afterwards.isEmpty()) EXPECT_EQ(asked.last().text, c.afterwards);
+    EXPECT_EQ(exam->reviewing(), c.graded);
+    EXPECT_EQ(archived(), c.kept);
+    EXPECT_EQ(exam->isVisible(), c.stays);
   }
 }
 
@@ -175,7 +181,14 @@ TEST_F(ExamScreenTest, PausedTimeIsNotCountedAndTimeOutGradesOrDrops) {
     paper2->ClockTick();
     EXPECT_EQ(paper2->reviewing(), c.graded) << c.answered;
     EXPECT_EQ(archived(), c.graded) << c.answered;
-    EXPECT_TRUE(responder.asked().last().text == QStringLiteral("很遗憾，考试时间到了！"));
+    const auto asked = responder.asked();
+    ASSERT_GE(asked.size(), c.graded ? 1 : 2);
+    if (c.graded) {
+      EXPECT_EQ(asked.last().text, QStringLiteral("很遗憾，考试时间到了！"));
+    } else {
+      EXPECT_EQ(asked.at(asked.size() - 2).text, QStringLiteral("很遗憾，考试时间到了！"));
+      EXPECT_EQ(asked.last().text, QStringLiteral("本试卷有 95 题未答，不计成绩，没有存入试卷档案。"));
+    }
   }
 }
 
@@ -320,7 +333,7 @@ TEST_F(ExamScreenTest, AReviewedPaperShowsItsOwnTypesAfterAnotherPaperWasSat) {
   }
   const PaperNumbering paper2 = paper;
   {
-    ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
+    ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(1); });
     start(1)->SubmitPaper();  // nothing answered: dropped
   }
   ASSERT_EQ(AppState::currentPaperNo, 1);

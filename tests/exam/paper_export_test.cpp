@@ -5,7 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QAbstractButton>
+#include <QLabel>
 #include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QXmlStreamReader>
@@ -199,8 +204,9 @@ TEST_F(PaperExportTest, DocumentHoldsQuestionsThenAnswersInPaperOrder) {
   QStringList asked;
   const QString path = exportPaper(&asked);
   ASSERT_FALSE(path.isEmpty());
-  EXPECT_TRUE(path.startsWith(bank.programDir() + QStringLiteral("export/"))) << path.toStdString();
-  EXPECT_EQ(asked, QStringList{QStringLiteral("open-url||") + QUrl::fromLocalFile(path).toString()});
+  EXPECT_EQ(path, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                      QStringLiteral("/Quorvane/") + kPaperName + QStringLiteral(".odt"));
+  EXPECT_EQ(asked, QStringList{QStringLiteral("dialog|生成文档|试卷已导出到：") + QDir::toNativeSeparators(path)});
 
   const OdtText odt = ReadOdt(path);
   const QStringList expected = {
@@ -277,45 +283,50 @@ TEST_F(PaperExportTest, APaperThatCannotBeMadeEndsWithOneWarning) {
   EXPECT_EQ(asked, QStringList{warning});
 }
 
-// No program opens the document: the learner is told where it is and may open its folder.
-TEST_F(PaperExportTest, AWrittenDocumentNoProgramOpensIsShownByItsPath) {
+// After every export the learner is told where the document is and may open it or its
+// folder; the desktop may have nothing behind either, and the window says so and stays.
+TEST_F(PaperExportTest, TheDocumentIsShownByItsPathWithOpenAndItsFolder) {
   const struct {
-    const char* name;
-    int choice;         // 1: 打开文件夹, 2: 关闭
-    bool folderOpens;
-    QStringList kinds;  // the questions after the failed open, in order
+    const char* button;
+    bool desktopOpens;
+    bool folder;  // what is handed to the desktop: the folder, else the document
+    const char* status;
   } cases[] = {
-      {"closed", 2, true, {QStringLiteral("dialog")}},
-      {"folder opened", 1, true, {QStringLiteral("dialog"), QStringLiteral("open-url")}},
-      {"folder cannot be opened either", 1, false,
-       {QStringLiteral("dialog"), QStringLiteral("open-url"), QStringLiteral("dialog")}},
+      {"openFile", true, false, "已请系统打开这个文件"},
+      {"openFile", false, false, "本机没有可以打开这个文件的程序"},
+      {"openFolder", true, true, "已请系统打开所在文件夹"},
+      {"openFolder", false, true, "无法打开文件夹"},
   };
-  const QString expectedPath = PaperExportPath(kPaperName);
-  const QString folderUrl = QUrl::fromLocalFile(QFileInfo(expectedPath).absolutePath()).toString();
+  QStringList paths;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    QFile::remove(expectedPath);
+    SCOPED_TRACE(std::string(c.button) + (c.desktopOpens ? " opens" : " does not open"));
+    QString handed, status;
+    bool stayed = false;
     ScriptedResponder responder([&](const ModalResponder::Question& q) -> QVariant {
-      if (q.kind == QLatin1String("open-url")) return q.text == folderUrl && c.folderOpens;
-      if (q.buttons.size() == 2) return c.choice;
-      return 3;
+      if (q.kind == QLatin1String("open-url")) {
+        handed = q.text;
+        return c.desktopOpens;
+      }
+      QTest::mouseClick(q.window->findChild<QAbstractButton*>(QString::fromLatin1(c.button)), Qt::LeftButton);
+      stayed = q.window->isVisible();
+      status = q.window->findChild<QLabel*>(QStringLiteral("status"))->text();
+      QTest::mouseClick(q.window->findChild<QAbstractButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
+      return {};
     });
     const QString path = ExportPaper(*dm, kPaper, kPaperName, 1, nullptr);
-    EXPECT_EQ(path, expectedPath);
-    EXPECT_TRUE(QFileInfo(path).isFile());
-
+    ASSERT_TRUE(QFileInfo(path).isFile());
+    paths.append(path);
     const auto asked = responder.asked();
-    ASSERT_EQ(asked.size(), c.kinds.size() + 1);
-    EXPECT_EQ(asked[0].text, QUrl::fromLocalFile(path).toString());
-    QStringList kinds;
-    for (qsizetype i = 1; i < asked.size(); ++i) kinds.append(asked[i].kind);
-    EXPECT_EQ(kinds, c.kinds);
-    const ModalResponder::Question& offer = asked[1];
-    EXPECT_EQ(offer.caption, QStringLiteral("提示"));
-    EXPECT_TRUE(offer.text.contains(QDir::toNativeSeparators(path))) << offer.text.toStdString();
-    EXPECT_EQ(offer.buttons, (QStringList{QStringLiteral("打开文件夹"), QStringLiteral("关闭")}));
-    if (c.kinds.size() > 1) EXPECT_EQ(asked[2].text, folderUrl);
-    if (c.kinds.size() > 2)
-      EXPECT_TRUE(asked[3].text.startsWith(QStringLiteral("无法打开文件夹"))) << asked[3].text.toStdString();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].kind, QStringLiteral("dialog"));
+    EXPECT_TRUE(asked[0].text.endsWith(QDir::toNativeSeparators(path))) << asked[0].text.toStdString();
+    EXPECT_EQ(asked[0].buttons, (QStringList{QStringLiteral("打开"), QStringLiteral("打开所在文件夹"), QStringLiteral("关闭")}));
+    EXPECT_EQ(handed, QUrl::fromLocalFile(c.folder ? QFileInfo(path).absolutePath() : path).toString());
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(status.startsWith(QString::fromUtf8(c.status))) << status.toStdString();
   }
+  // Each export is a document of its own: an earlier one the learner may have worked on stays.
+  EXPECT_EQ(paths.size(), QSet<QString>(paths.begin(), paths.end()).size());
+  for (const QString& path : paths) EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+  EXPECT_TRUE(paths.last().endsWith(QStringLiteral("）.odt"))) << paths.last().toStdString();
 }

@@ -37,6 +37,8 @@
 #include "authoring/point_picker.h"
 #include "toolkit/clock.h"
 #include "toolkit/modal_responder.h"
+#include "toolkit/page_viewer.h"
+#include "toolkit/saved_file_dialog.h"
 #include "upgrade/upgrade_window.h"
 
 namespace {
@@ -314,6 +316,17 @@ TEST_F(ClosingPathsTest, EveryWindowFitsItsScreen) {
                      }, {}});
   windows.push_back({"导入试题", "", Shown<TFrmImport>(), {}});
   windows.push_back({"数据备份", "", Shown<TFrmBackup>(), {}});
+  windows.push_back({"帮助", "", [](TDM1&, QWidget* owner) {
+                       auto* w = new PageViewer(QStringLiteral("帮助"), AppState::programDir + QStringLiteral("mxhelp.htm"), owner);
+                       w->show();
+                       return w;
+                     }, {}});
+  windows.push_back({"生成文档", "", [](TDM1&, QWidget* owner) {
+                       auto* w = new SavedFileDialog(QStringLiteral("生成文档"), QStringLiteral("试卷已导出到："),
+                                                     QStringLiteral("/home/学员/文档/Quorvane/法律法规试卷（12）.odt"), owner);
+                       w->show();
+                       return w;
+                     }, {}});
   windows.push_back({"提示框", "", [](TDM1&, QWidget* owner) {
                        auto* w = new TFrmDlg(owner);
                        w->ShowMessage(QStringLiteral("提示"), QStringLiteral("即将删除试卷，要继续么？"), 0, 1, QStringLiteral("NO"));

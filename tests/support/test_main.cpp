@@ -36,9 +36,22 @@ QString ChooseTestScreen() {
   return config;
 }
 
+// Documents a test writes (exported papers) go into a folder of the run, never the
+// user's: Qt reads the documents folder from XDG_CONFIG_HOME's user-dirs.dirs.
+void ChooseTestDocumentsFolder(const QTemporaryDir& home) {
+  const QString config = home.filePath(QStringLiteral("config"));
+  QDir().mkpath(config);
+  QFile dirs(config + QStringLiteral("/user-dirs.dirs"));
+  if (!dirs.open(QIODevice::WriteOnly)) return;
+  dirs.write("XDG_DOCUMENTS_DIR=\"" + home.filePath(QStringLiteral("documents")).toUtf8() + "\"\n");
+  qputenv("XDG_CONFIG_HOME", config.toUtf8());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const QTemporaryDir home;
+  ChooseTestDocumentsFolder(home);
   const QString screenConfig = ChooseTestScreen();
   QApplication app(argc, argv);
   if (!screenConfig.isEmpty()) QFile::remove(screenConfig);  // read by now
