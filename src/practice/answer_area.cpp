@@ -210,16 +210,24 @@ void AnswerArea::pressOption(int index) {
 }
 
 bool AnswerArea::takeKey(int key, QAbstractButton* previous, QAbstractButton* next) {
-  if (page() != kPageSingle && page() != kPageMultiple) return false;
-  if (key == Qt::Key_Backspace && previous->isEnabled()) {
-    previous->click();
-  } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && next->isEnabled()) {
-    next->click();
-  } else if (key >= Qt::Key_A && key <= Qt::Key_F) {
-    pressOption(key - Qt::Key_A);
-  } else {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (key == Qt::Key_Backspace || key == Qt::Key_Return || key == Qt::Key_Enter) {
+    QAbstractButton* move = key == Qt::Key_Backspace ? previous : next;
+    if (move->isEnabled()) move->click();
+    return true;
   }
+  if (key < Qt::Key_A || key > Qt::Key_F) return false;
+  if (page() == kPageTrueFalse) return pressTrueFalse(key - Qt::Key_A);
+  if (page() != kPageSingle && page() != kPageMultiple) return false;
+  pressOption(key - Qt::Key_A);
+  return true;
+}
+
+// A and B are the letters 判断 stores for 对 and 错.
+bool AnswerArea::pressTrueFalse(int index) {
+  if (index > 1) return false;
+  trueButton_->setChecked(index == 0);
+  falseButton_->setChecked(index == 1);
+  Q_EMIT answerChanged();
   return true;
 }
 

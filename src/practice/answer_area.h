@@ -43,8 +43,9 @@ class AnswerArea : public QStackedWidget {
   QString answerText() const { return AnswerTextOf(page(), state(), optionCount_); }
   // Keyboard: A … F press (单选) or toggle (多选) option index.
   void pressOption(int index);
-  // A key pressed on an answering screen while 单选 or 多选 shows: Backspace and Enter
-  // click the enabled move buttons, A … F work the options. Returns whether it was taken.
+  // A key pressed on an answering screen: Backspace and Enter click the enabled move
+  // buttons on every page, A … F work the options of 单选 and 多选, A and B answer
+  // 判断 (对, 错). Returns whether it was taken.
   bool takeKey(int key, QAbstractButton* previous, QAbstractButton* next);
   QString subjectiveLabel() const;
   static QString HintOfPage(int page);
@@ -56,6 +57,7 @@ class AnswerArea : public QStackedWidget {
   bool event(QEvent* event) override;
 
  private:
+  bool pressTrueFalse(int index);
   struct OptionPage {
     QVector<QToolButton*> buttons;
     bool exclusive = false;

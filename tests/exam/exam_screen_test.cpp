@@ -416,19 +416,25 @@ TEST_F(ExamScreenTest, ABankHeldByAnotherProgramKeepsTheAnswerOnThePage) {
 }
 
 TEST_F(ExamScreenTest, BackspaceAndEnterMoveInReviewAsInAnswering) {
-  // Paper 1: questions 1 … 10 are single choices, 21 … 30 true/false.
+  // Paper 1: questions 1 … 10 are single choices, 11 … 20 multiple, 21 … 30
+  // true/false, 31 … 37 self-assessed: every page takes the keys.
   const struct {
     int from;
     Qt::Key key;
     int to;
   } moves[] = {
-      {1, Qt::Key_Return, 2}, {2, Qt::Key_Enter, 3}, {3, Qt::Key_Backspace, 2},
+      {1, Qt::Key_Return, 2},     {2, Qt::Key_Enter, 3},      {3, Qt::Key_Backspace, 2},
       {1, Qt::Key_Backspace, 1},  // no question before the first
-      {21, Qt::Key_Return, 21},   // only the choice pages take the keys
+      {12, Qt::Key_Return, 13},   {13, Qt::Key_Backspace, 12}, {22, Qt::Key_Return, 23},
+      {23, Qt::Key_Backspace, 22}, {32, Qt::Key_Enter, 33},    {33, Qt::Key_Backspace, 32},
+      {37, Qt::Key_Return, 37},   // none after the last
   };
   ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(1); });
   auto exam = start(1);
   answerFirst(*exam, 1);
+  exam->showQuestionNumber(21);
+  QTest::keyClick(exam.get(), Qt::Key_B);
+  EXPECT_EQ(exam->answerArea()->answerText(), QStringLiteral("B")) << "B answers 错 while answering";
   for (bool review : {false, true}) {
     if (review) {
       exam->SubmitPaper();
@@ -441,6 +447,10 @@ TEST_F(ExamScreenTest, BackspaceAndEnterMoveInReviewAsInAnswering) {
     }
   }
   // The letters give answers only while answering.
+  exam->showQuestionNumber(22);
+  const QString judged = exam->answerArea()->answerText();
+  QTest::keyClick(exam.get(), judged == QLatin1String("A") ? Qt::Key_B : Qt::Key_A);
+  EXPECT_EQ(exam->answerArea()->answerText(), judged);
   exam->showQuestionNumber(1);
   const QString given = exam->answerArea()->answerText();
   QTest::keyClick(exam.get(), given == QLatin1String("A") ? Qt::Key_B : Qt::Key_A);

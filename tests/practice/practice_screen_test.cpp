@@ -142,6 +142,42 @@ TEST_F(PracticeScreenTest, AnswersAreJudgedWhenLeftOrFinished) {
             QStringLiteral("50.00"));
 }
 
+// Backspace and Enter move on every answer page, so a run of letter-and-Enter keys
+// goes on past a 判断 or 会/不会 page; A and B answer 判断.
+TEST_F(PracticeScreenTest, BackspaceAndEnterMoveOnEveryPage) {
+  dm->ADOCn1.exec(QStringLiteral("update tab_answ set A13=61, A2='1' where A1 in (?, ?)"),
+                  {PracticeFixture::SingleId(44), PracticeFixture::SingleId(45)});
+  ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
+  const struct {
+    const char* chapter;
+    int type;
+    int page;
+  } pages[] = {{"010203", 11, kPageSingle},
+               {"010203", 41, kPageTrueFalse},
+               {"010204", 21, kPageMultiple},
+               {"010203", 61, kPageSubjective}};
+  for (const auto& c : pages) {
+    SCOPED_TRACE(c.type);
+    auto screen = open(QString::fromLatin1(c.chapter));
+    screen->chooseType(c.type);
+    ASSERT_EQ(screen->answerArea()->page(), c.page);
+    const int first = screen->currentPosition();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      QTest::keyClick(screen.get(), key);
+      EXPECT_EQ(screen->currentPosition(), first + 1);
+      QTest::keyClick(screen.get(), Qt::Key_Backspace);
+      EXPECT_EQ(screen->currentPosition(), first);
+    }
+    if (c.page == kPageTrueFalse) {
+      QTest::keyClick(screen.get(), Qt::Key_B);
+      EXPECT_EQ(screen->answerArea()->answerText(), QStringLiteral("B"));
+      QTest::keyClick(screen.get(), Qt::Key_A);
+      EXPECT_EQ(screen->answerArea()->answerText(), QStringLiteral("A"));
+    }
+    screen->close();
+  }
+}
+
 TEST_F(PracticeScreenTest, CompositeQuestionsShowTheSharedStemAbove) {
   ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
   auto screen = open(QStringLiteral("010203"));
