@@ -203,19 +203,60 @@ void Tfrmchart::settingsClick() {
   ShowMusicSettings(dm_, this);
 }
 
-bool Tfrmchart::saveChartBitmap(const QString& path) const { return view_->toImage().save(path, "BMP"); }
+namespace {
+
+// The picture formats a chart is saved in, PNG first: small and lossless.
+struct ChartPictureType {
+  const char* filter;
+  const char* suffix;      // the one a name without its own is given
+  const char* alsoSuffix;  // another name of the type, or ""
+  const char* format;
+};
+
+const ChartPictureType kChartPictureTypes[] = {
+    {"PNG 图片 (*.png)", "png", "", "PNG"},
+    {"JPEG 图片 (*.jpg *.jpeg)", "jpg", "jpeg", "JPEG"},
+    {"BMP 位图 (*.bmp)", "bmp", "", "BMP"},
+};
+
+QString ChartPictureFilters() {
+  QStringList filters;
+  for (const ChartPictureType& type : kChartPictureTypes) filters.append(QString::fromUtf8(type.filter));
+  return filters.join(QStringLiteral(";;"));
+}
+
+// The type a name asks for by its suffix; a name without a known one takes the chosen
+// filter's type and its suffix.
+const ChartPictureType& ChartPictureTypeOf(QString& path, const QString& chosenFilter) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  for (const ChartPictureType& type : kChartPictureTypes)
+    if (!suffix.isEmpty() && (suffix == QLatin1String(type.suffix) || suffix == QLatin1String(type.alsoSuffix)))
+      return type;
+  const ChartPictureType* chosen = &kChartPictureTypes[0];
+  for (const ChartPictureType& type : kChartPictureTypes)
+    if (chosenFilter == QString::fromUtf8(type.filter)) chosen = &type;
+  path += QLatin1Char('.') + QLatin1String(chosen->suffix);
+  return *chosen;
+}
+
+}  // namespace
+
+bool Tfrmchart::saveChartPicture(const QString& path, const char* format) const {
+  return view_->toImage().save(path, format);
+}
 
 void Tfrmchart::saveAsClick() {
+  QString chosenFilter;
   QString path = ModalResponder::saveFileNameWithoutOverwriteCheck(this, QStringLiteral("存为..."), {},
-                                                                   QStringLiteral("Bitmaps图片 (*.bmp)"));
+                                                                   ChartPictureFilters(), &chosenFilter);
   if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".bmp");
+  const ChartPictureType& type = ChartPictureTypeOf(path, chosenFilter);
   if (QFileInfo::exists(path) &&
       ModalResponder::messageBox(QMessageBox::Question, QStringLiteral("确认另存为"),
                                  QStringLiteral("%1 已经存在。\n要替换它吗？").arg(QFileInfo(path).fileName()),
                                  QMessageBox::Yes | QMessageBox::No, this) != QMessageBox::Yes)
     return;
-  if (!saveChartBitmap(path)) {
+  if (!saveChartPicture(path, type.format)) {
     ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("无法保存文件！"), 1, 2);
     return;
   }

@@ -28,7 +28,7 @@ class Tfrmchart : public ScreenDialog {
   // Prints the shown chart on one landscape page; false when the printer fails.
   bool printChart(QPrinter& printer) const;
   // Writes the shown chart at its on-screen size as a BMP file.
-  bool saveChartBitmap(const QString& path) const;
+  bool saveChartPicture(const QString& path, const char* format) const;
   void closingStep() override;
 
  protected:

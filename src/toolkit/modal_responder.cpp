@@ -61,9 +61,15 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& dir
 }
 
 QString saveFileNameWithoutOverwriteCheck(QWidget* parent, const QString& caption, const QString& dir,
-                                          const QString& filter) {
-  if (currentScript) return Answer({QStringLiteral("save-file"), caption, filter, {}}).toString();
-  return QFileDialog::getSaveFileName(parent, caption, dir, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+                                          const QString& filter, QString* selectedFilter) {
+  if (currentScript) {
+    const QVariant answer = Answer({QStringLiteral("save-file"), caption, filter, {}});
+    const QStringList parts = answer.typeId() == QMetaType::QStringList ? answer.toStringList()
+                                                                       : QStringList{answer.toString()};
+    if (selectedFilter) *selectedFilter = parts.value(1, filter.section(QStringLiteral(";;"), 0, 0));
+    return parts.value(0);
+  }
+  return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter, QFileDialog::DontConfirmOverwrite);
 }
 
 bool openUrl(const QUrl& url) {

@@ -34,9 +34,11 @@ QMessageBox::StandardButton messageBox(QMessageBox::Icon icon, const QString& ca
 QString openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 // A save dialog that leaves the overwrite question to the caller, who asks it through
-// messageBox once the final name (with a default suffix) is known.
+// messageBox once the final name (with a default suffix) is known. selectedFilter,
+// when given, receives the filter chosen (a script answers a path, or a path and a
+// filter as a string list).
 QString saveFileNameWithoutOverwriteCheck(QWidget* parent, const QString& caption, const QString& dir,
-                                          const QString& filter);
+                                          const QString& filter, QString* selectedFilter = nullptr);
 // The desktop's open action (help file, product pages, exported documents).
 bool openUrl(const QUrl& url);
 

@@ -115,33 +115,50 @@ TEST_F(ChartWindowTest, ThePieCarriesTheQuestionTotalWhichRisesOverABottomLegend
   EXPECT_EQ(shown().noteTop, 400);
 }
 
-TEST_F(ChartWindowTest, SavesTheChartAsABitmapAtItsOnScreenSize) {
+TEST_F(ChartWindowTest, SavesTheChartAsAPictureAtItsOnScreenSize) {
   QTemporaryDir dir;
-  const QString existing = dir.filePath(QStringLiteral("old.bmp"));
+  const QString existing = dir.filePath(QStringLiteral("old.png"));
+  const QString png = QStringLiteral("PNG 图片 (*.png)");
+  const QString jpeg = QStringLiteral("JPEG 图片 (*.jpg *.jpeg)");
+  const QString bmp = QStringLiteral("BMP 位图 (*.bmp)");
   struct Case {
-    QString chosen;        // what the save dialog answers
+    QString chosen;        // the name the save dialog answers
+    QString filter;        // the filter chosen with it
     bool prefill;          // a file is already there
     int overwriteAnswer;   // the answer to the overwrite question
-    QString written;       // the bitmap expected afterwards, empty for none
+    QString written;       // the picture expected afterwards, empty for none
+    QByteArray magic;      // how that file starts
     QStringList asked;     // kinds of the questions, in order
   } cases[] = {
-      {dir.filePath(QStringLiteral("chart")), false, 0, dir.filePath(QStringLiteral("chart.bmp")),
-       {QStringLiteral("save-file"), QStringLiteral("dialog")}},
-      {existing, true, QMessageBox::No, {}, {QStringLiteral("save-file"), QStringLiteral("messagebox")}},
-      {existing, true, QMessageBox::Yes, existing,
+      // The name's suffix decides; a name without one takes the chosen filter's.
+      {dir.filePath(QStringLiteral("chart")), png, false, 0, dir.filePath(QStringLiteral("chart.png")),
+       QByteArray("\x89PNG"), {QStringLiteral("save-file"), QStringLiteral("dialog")}},
+      {dir.filePath(QStringLiteral("chart")), jpeg, false, 0, dir.filePath(QStringLiteral("chart.jpg")),
+       QByteArray("\xff\xd8\xff"), {QStringLiteral("save-file"), QStringLiteral("dialog")}},
+      {dir.filePath(QStringLiteral("chart")), bmp, false, 0, dir.filePath(QStringLiteral("chart.bmp")),
+       QByteArray("BM"), {QStringLiteral("save-file"), QStringLiteral("dialog")}},
+      {dir.filePath(QStringLiteral("named.jpeg")), png, false, 0, dir.filePath(QStringLiteral("named.jpeg")),
+       QByteArray("\xff\xd8\xff"), {QStringLiteral("save-file"), QStringLiteral("dialog")}},
+      {dir.filePath(QStringLiteral("named.BMP")), png, false, 0, dir.filePath(QStringLiteral("named.BMP")),
+       QByteArray("BM"), {QStringLiteral("save-file"), QStringLiteral("dialog")}},
+      {existing, png, true, QMessageBox::No, {}, {}, {QStringLiteral("save-file"), QStringLiteral("messagebox")}},
+      {existing, png, true, QMessageBox::Yes, existing, QByteArray("\x89PNG"),
        {QStringLiteral("save-file"), QStringLiteral("messagebox"), QStringLiteral("dialog")}},
-      {QString(), false, 0, {}, {QStringLiteral("save-file")}},
+      {QString(), png, false, 0, {}, {}, {QStringLiteral("save-file")}},
   };
   open();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.chosen.toStdString() + (c.prefill ? " (exists)" : ""));
+    SCOPED_TRACE(c.chosen.toStdString() + " " + c.filter.toStdString() + (c.prefill ? " (exists)" : ""));
     if (c.prefill) {
       QFile old(existing);
       ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
       old.write("old");
     }
     ScriptedResponder responder([&](const ModalResponder::Question& q) -> QVariant {
-      if (q.kind == QLatin1String("save-file")) return c.chosen;
+      if (q.kind == QLatin1String("save-file")) {
+        EXPECT_EQ(q.text, png + QStringLiteral(";;") + jpeg + QStringLiteral(";;") + bmp);
+        return QStringList{c.chosen, c.filter};
+      }
       return c.overwriteAnswer;
     });
     click("saveAs");
@@ -159,16 +176,16 @@ TEST_F(ChartWindowTest, SavesTheChartAsABitmapAtItsOnScreenSize) {
     EXPECT_EQ(responder.asked().last().text, QStringLiteral("图表已保存到：") + QDir::toNativeSeparators(c.written));
     QFile file(c.written);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.read(2) == "BM");
+    EXPECT_EQ(file.read(c.magic.size()), c.magic);
     const QImage image(c.written);
     EXPECT_EQ(image.size(), window->chartView()->size());
   }
 }
 
-TEST_F(ChartWindowTest, ReportsABitmapThatCannotBeWritten) {
+TEST_F(ChartWindowTest, ReportsAPictureThatCannotBeWritten) {
   open();
   ScriptedResponder responder([](const ModalResponder::Question& q) -> QVariant {
-    if (q.kind == QLatin1String("save-file")) return QStringLiteral("/nonexistent-folder/chart.bmp");
+    if (q.kind == QLatin1String("save-file")) return QStringLiteral("/nonexistent-folder/chart.png");
     return 3;
   });
   click("saveAs");
