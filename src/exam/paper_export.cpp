@@ -15,7 +15,9 @@
 #include "store/data_module.h"
 #include "store/schema.h"
 #include "toolkit/fonts.h"
+#include "toolkit/logging.h"
 #include "toolkit/modal_responder.h"
+#include "toolkit/odf_styles.h"
 #include "toolkit/rtf_codec.h"
 #include "toolkit/saved_file_dialog.h"
 #include "toolkit/screen_cursor.h"
@@ -236,6 +238,9 @@ QString ExportPaper(TDM1& dm, const QString& tableName, const QString& paperName
       QFile::remove(path);
       path.clear();
     }
+    // Readable as it is, only with a face the reader picks for the Chinese.
+    if (!path.isEmpty() && !SetChineseOdfStyles(path, SongChineseFace()))
+      qCWarning(lcExam) << "the paper's document names no Chinese face:" << path;
   } catch (const std::exception&) {
     path.clear();
   }

@@ -18,10 +18,11 @@ QFont FontOf(const QStringList& families, int pixelSize, bool bold) {
 }  // namespace
 
 QFont SongFont(int pixelSize, bool bold) {
-  return FontOf({QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC"),
-                 QStringLiteral("Noto Sans CJK SC")},
+  return FontOf({SongChineseFace(), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")},
                 pixelSize, bold);
 }
+
+QString SongChineseFace() { return QStringLiteral("AR PL UMing CN"); }
 
 QFont InterfaceFont(int pixelSize, bool bold) {
   return FontOf({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("AR PL UMing CN")}, pixelSize, bold);

@@ -10,6 +10,11 @@ class QApplication;
 //
 // Content (question stems, analyses, article texts, exported papers): a Song face.
 QFont SongFont(int pixelSize, bool bold = false);
+// The Simplified Chinese face of the Song font by its name, for documents other
+// programs draw (they pick no face for Chinese of their own accord). A face of its
+// own: the Noto CJK collections share one outline table, so a reader's PDF names
+// their Japanese face whichever region was asked for.
+QString SongChineseFace();
 // Everything around it (windows, labels, buttons, dialogs): a sans face.
 QFont InterfaceFont(int pixelSize, bool bold = false);
 

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QAbstractButton>
+#include <QHash>
 #include <QLabel>
 #include <QProcess>
 #include <QSet>
@@ -19,6 +20,7 @@
 #include "exam/paper_assembly.h"
 #include "fixture_bank.h"
 #include "shell/services/app_state.h"
+#include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 
 namespace {
@@ -100,15 +102,39 @@ struct OdtText {
   QStringList boldRuns;
 };
 
-QByteArray ContentXml(const QString& odt) {
+QByteArray OdtPart(const QString& odt, const QString& part) {
   QProcess unzip;
   unzip.start(
       QStringLiteral("/usr/bin/python3"),
       {QStringLiteral("-c"),
-       QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read('content.xml'))"),
-       odt});
+       QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
+       odt, part});
   unzip.waitForFinished(30000);
   return unzip.readAllStandardOutput();
+}
+
+QByteArray ContentXml(const QString& odt) { return OdtPart(odt, QStringLiteral("content.xml")); }
+
+// The text properties of the default paragraph style, with the Asian face's family
+// looked up among the declared faces.
+QHash<QString, QString> DefaultTextProperties(const QString& odt) {
+  QHash<QString, QString> faces, properties;
+  QXmlStreamReader xml(OdtPart(odt, QStringLiteral("styles.xml")));
+  bool inDefault = false;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isEndElement() && xml.qualifiedName() == QLatin1String("style:default-style")) inDefault = false;
+    if (!xml.isStartElement()) continue;
+    const auto attr = xml.attributes();
+    if (xml.qualifiedName() == QLatin1String("style:font-face"))
+      faces.insert(attr.value(QLatin1String("style:name")).toString(), attr.value(QLatin1String("svg:font-family")).toString());
+    if (xml.qualifiedName() == QLatin1String("style:default-style"))
+      inDefault = attr.value(QLatin1String("style:family")) == QLatin1String("paragraph");
+    if (inDefault && xml.qualifiedName() == QLatin1String("style:text-properties"))
+      for (const QXmlStreamAttribute& a : attr) properties.insert(a.qualifiedName().toString(), a.value().toString());
+  }
+  properties.insert(QStringLiteral("asian face"), faces.value(properties.value(QStringLiteral("style:font-name-asian"))));
+  return properties;
 }
 
 OdtText ReadOdt(const QString& odt) {
@@ -269,6 +295,25 @@ TEST_F(PaperExportTest, DocumentHoldsQuestionsThenAnswersInPaperOrder) {
   // The stored formatting comes along.
   EXPECT_TRUE(odt.boldRuns.contains(QStringLiteral("题干一"))) << odt.boldRuns.join(QLatin1Char(',')).toStdString();
   EXPECT_TRUE(odt.boldRuns.contains(QStringLiteral("安全生产")));
+}
+
+// A reader draws the Chinese in the Song face's Simplified Chinese variant, in zh-CN,
+// and finds the paper's title as its heading.
+TEST_F(PaperExportTest, TheDocumentNamesItsChineseFaceLanguageAndTitle) {
+  QStringList asked;
+  const QString path = exportPaper(&asked);
+  ASSERT_FALSE(path.isEmpty());
+  const QHash<QString, QString> properties = DefaultTextProperties(path);
+  EXPECT_EQ(properties.value(QStringLiteral("asian face")), QLatin1Char('\'') + SongChineseFace() + QLatin1Char('\''));
+  EXPECT_EQ(properties.value(QStringLiteral("style:language-asian")), QStringLiteral("zh"));
+  EXPECT_EQ(properties.value(QStringLiteral("style:country-asian")), QStringLiteral("CN"));
+  EXPECT_TRUE(OdtPart(path, QStringLiteral("META-INF/manifest.xml")).contains("styles.xml"));
+  const QByteArray content = ContentXml(path);
+  const qsizetype heading = content.indexOf("<text:h text:outline-level=\"1\"");
+  ASSERT_GE(heading, 0);
+  EXPECT_LT(heading, content.indexOf("<text:p ")) << "the title comes first";
+  EXPECT_EQ(content.count("<text:h "), 1);
+  EXPECT_EQ(ReadOdt(path).paragraphs.value(0), kPaperName);
 }
 
 TEST_F(PaperExportTest, APaperThatCannotBeMadeEndsWithOneWarning) {
