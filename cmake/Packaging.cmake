@@ -34,7 +34,17 @@ add_custom_command(OUTPUT ${QV_ICONS}
   DEPENDS picgen
   COMMENT "Drawing the desktop icons")
 
-add_custom_target(install_files ALL DEPENDS ${QV_DEMO_BANK} ${QV_ICONS})
+# The package's own papers: Debian keeps them compressed, with no time stamp inside.
+set(QV_DOC_FILES ${QV_STAGE_DIR}/changelog.gz ${QV_STAGE_DIR}/quorvane.1.gz)
+foreach(doc changelog quorvane.1)
+  add_custom_command(OUTPUT ${QV_STAGE_DIR}/${doc}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/${doc} ${QV_STAGE_DIR}/${doc}
+    COMMAND gzip -9nf ${QV_STAGE_DIR}/${doc}
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/${doc}
+    COMMENT "Compressing ${doc}")
+endforeach()
+
+add_custom_target(install_files ALL DEPENDS ${QV_DEMO_BANK} ${QV_ICONS} ${QV_DOC_FILES})
 
 install(TARGETS quorvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The same assets the build lays beside the executable; the help page goes to the top
@@ -45,6 +55,9 @@ install(FILES ${QV_DEMO_BANK} DESTINATION ${QV_SHARE_DIR}/data)
 install(DIRECTORY ${QV_ICON_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QV_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QV_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${QV_STAGE_DIR}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvane)
+install(FILES ${QV_STAGE_DIR}/quorvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(QUORVANE_MAINTAINER "Quorvane maintainers <maintainers@quorvane.org>"
   CACHE STRING "Maintainer named in the Debian package")

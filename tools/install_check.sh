@@ -8,7 +8,8 @@
 #   tools/install_check.sh [build-dir] [--deb]     (default build-dir: build)
 #
 # Builds nothing: run it after `cmake --build <build-dir>`. --deb also makes the
-# Debian package there with cpack and prints its control file. SETTLE_S (default 5)
+# Debian package there with cpack, prints its control file and runs lintian on it
+# (an error fails the check; warnings are shown). SETTLE_S (default 5)
 # is the wait for the menu's opening before the screenshot.
 set -euo pipefail
 
@@ -27,7 +28,7 @@ done
 settle=${SETTLE_S:-5}
 
 tools=(cmake desktop-file-validate appstreamcli xvfb-run xdotool import identify)
-$deb && tools+=(cpack dpkg-deb dpkg-shlibdeps)
+$deb && tools+=(cpack dpkg-deb dpkg-shlibdeps lintian)
 for tool in "${tools[@]}"; do
   command -v "$tool" > /dev/null || {
     echo "$tool is missing; tools/setup.sh installs it" >&2
@@ -80,6 +81,7 @@ expected=(
   share/applications/org.quorvane.Quorvane.desktop
   share/metainfo/org.quorvane.Quorvane.metainfo.xml
   share/icons/hicolor/scalable/apps/quorvane.svg
+  share/man/man1/quorvane.1.gz share/doc/quorvane/copyright share/doc/quorvane/changelog.gz
 )
 for path in "${expected[@]}"; do
   [[ -e $prefix/$path ]] || fail "$path is not installed"
@@ -200,6 +202,13 @@ if $deb; then
     package=$(sed -n 's/^CPack: - package: \(.*\.deb\) generated\.$/\1/p' "$work/cpack.log" | tail -n1)
     echo "$package"
     dpkg-deb -I "$package"
+    # Root is how CI builds; lintian only warns about it.
+    lintian --tag-display-limit 0 "$package" 2>&1 | grep -v 'running with root privileges' | tee "$work/lintian.log" || true
+    if grep -q '^E: ' "$work/lintian.log"; then
+      fail "lintian reports errors on $package"
+    else
+      pass "lintian: no errors"
+    fi
   else
     cat "$work/cpack.log" >&2
     fail "cpack -G DEB"

@@ -13,7 +13,7 @@ project_packages=(
   libgtest-dev libbenchmark-dev
   fonts-arphic-uming fonts-noto-cjk
   xvfb xauth imagemagick python3-pyftpdlib
-  xdotool desktop-file-utils appstream dpkg-dev file
+  xdotool desktop-file-utils appstream dpkg-dev file lintian
 )
 
 # Installs the named packages that are not installed yet (with sudo when not root).

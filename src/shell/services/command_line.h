@@ -3,13 +3,13 @@
 #include <QString>
 #include <QStringList>
 
-// What the command line asks for. Options other than these are left to Qt
-// (-platform, -style, …).
+// What the command line asks for. Qt's own options (-platform, -style, …) are left to
+// Qt; any other option is an error that carries the usage.
 struct CommandLine {
   bool help = false;
   bool version = false;
   QString bank;   // --bank PATH: open this bank instead of the usual one
-  QString error;  // a malformed option of ours, said on standard error
+  QString error;  // a malformed or unknown option, said on standard error (exit 2)
 };
 
 CommandLine ParseCommandLine(const QStringList& arguments);
