@@ -99,6 +99,8 @@ Item {
 
         Text {
             id: title
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             x: 190
             y: 30
             text: "Quorvane"
@@ -112,6 +114,8 @@ Item {
         }
         Text {
             id: subtitle
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             x: 194
             y: 108
             text: "安全生产考试学习与模拟考试系统"
@@ -129,6 +133,8 @@ Item {
             spacing: 14
             Text {
                 objectName: "menuDate"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 anchors.right: parent.right
                 // Set by the program from its clock, and again when the day changes.
                 text: menuDate
@@ -145,6 +151,8 @@ Item {
                 border.color: Qt.rgba(0.96, 0.71, 0.26, 0.55)
                 Text {
                     id: motto
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     anchors.centerIn: parent
                     text: "安全第一 · 预防为主 · 综合治理"
                     color: "#ffd88c"
@@ -255,6 +263,8 @@ Item {
                 anchors.rightMargin: 20
                 anchors.verticalCenter: parent.verticalCenter
                 objectName: "statusLine"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: root.hint !== "" ? root.hint : menuStatus
                 elide: Text.ElideRight
                 color: root.hint !== "" ? root.ink : root.muted
@@ -471,6 +481,8 @@ Item {
         Item { id: iconSlot; x: 18; y: 18; width: 30; height: 30 }
         Text {
             x: 58
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.verticalCenter: iconSlot.verticalCenter
             text: card.title
             color: root.ink
@@ -501,6 +513,8 @@ Item {
             x: 14
             width: parent.width - 28
             y: parent.height - 27
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             visible: card.note !== ""
             text: card.note
             horizontalAlignment: Text.AlignHCenter

@@ -170,6 +170,33 @@ TEST_F(ShownMenu, ButtonsSpeakTheirCaptionAndPressThroughAccessibility) {
   }
 }
 
+// What a screen reader finds under the menu: the static texts by their names.
+void CollectStaticTexts(QAccessibleInterface* face, QStringList& texts, int depth = 0) {
+  if (!face || depth > 40) return;
+  if (face->role() == QAccessible::StaticText) texts.append(face->text(QAccessible::Name));
+  for (int i = 0; i < face->childCount(); ++i) CollectStaticTexts(face->child(i), texts, depth + 1);
+}
+
+TEST_F(ShownMenu, EveryTextItShowsIsOnTheAccessibilityTreeAndKeptCurrent) {
+  Show({1024, 768});
+  movie.setStatusLine(QStringLiteral("今日目标：新题 40 道 · 复习 0 道"));
+  QStringList texts;
+  CollectStaticTexts(QAccessible::queryAccessibleInterface(&movie), texts);
+  const QQuickItem* date = movie.rootObject()->findChild<QQuickItem*>(QStringLiteral("menuDate"));
+  ASSERT_NE(date, nullptr);
+  const QStringList shown = {QStringLiteral("Quorvane"), QStringLiteral("安全生产考试学习与模拟考试系统"),
+                             date->property("text").toString(), QStringLiteral("安全第一 · 预防为主 · 综合治理"),
+                             QStringLiteral("今日目标：新题 40 道 · 复习 0 道"), QStringLiteral("章节练习"),
+                             QStringLiteral("模拟考试"), QStringLiteral("学习管理"), QStringLiteral("设置与帮助")};
+  for (const QString& text : shown) EXPECT_TRUE(texts.contains(text)) << qPrintable(text) << " among " << qPrintable(texts.join(QLatin1Char('|')));
+  EXPECT_FALSE(date->property("text").toString().isEmpty());
+
+  movie.setStatusLine(QStringLiteral("已完成 12 道"));
+  texts.clear();
+  CollectStaticTexts(QAccessible::queryAccessibleInterface(&movie), texts);
+  EXPECT_TRUE(texts.contains(QStringLiteral("已完成 12 道"))) << qPrintable(texts.join(QLatin1Char('|')));
+}
+
 TEST_F(ShownMenu, NewPaperTitlesReachTheMockExamButtons) {
   Show({1024, 768});
   const QStringList renamed = {QStringLiteral("甲卷"), QStringLiteral("乙卷"), QStringLiteral("丙卷"),
