@@ -117,6 +117,17 @@ metainfo=$share/metainfo/org.quorvane.Quorvane.metainfo.xml
 if [[ -f $desktop ]]; then
   if desktop-file-validate "$desktop"; then pass "desktop-file-validate"; else fail "desktop-file-validate $desktop"; fi
 fi
+# The description names as many subjects as the demo bank holds (two-character
+# chapter codes, the hidden row "xx" aside), in English and in Chinese.
+subjects=$(python3 -c 'import json, sys; print(sum(1 for c in json.load(open(sys.argv[1]))["chapters"] if len(c["code"]) == 2 and c["code"] != "xx"))' \
+  "$(dirname "$0")/../data/bank/bank.json")
+words=(zero one two three four five six seven eight nine ten eleven twelve)
+numerals=(零 一 二 三 四 五 六 七 八 九 十 十一 十二)
+if [[ -f $metainfo ]] && grep -q "on ${words[$subjects]} subjects" "$metainfo" && grep -q "${numerals[$subjects]}个科目" "$metainfo"; then
+  pass "the description names the demo bank's $subjects subjects"
+else
+  fail "the metainfo should name the demo bank's $subjects subjects (${words[$subjects]}, ${numerals[$subjects]}个科目)"
+fi
 if [[ -f $metainfo ]]; then
   if appstreamcli validate --no-net "$metainfo" > "$work/appstream.log" 2>&1; then
     pass "appstreamcli validate --no-net"

@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
 
   if (!IsMenuPlayerInstalled()) {
     ModalResponder::messageBox(QMessageBox::Warning, QStringLiteral("提示"),
-                               QStringLiteral("请安装光盘目录下Flash6插件.exe文件！"), QMessageBox::Ok);
+                               QStringLiteral("主菜单需要的 Qt Quick 组件没有安装。请安装软件包 %1（例如 sudo apt install %1），"
+                                              "然后重新启动本软件。")
+                                   .arg(MenuPlayerPackages()), QMessageBox::Ok);
     return 0;
   }
 

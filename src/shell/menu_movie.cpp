@@ -107,6 +107,10 @@ QString MenuDateText(const QDate& day) {
          weekdays.at(day.dayOfWeek() - 1);
 }
 
+QString MenuPlayerPackages() {
+  return QStringLiteral("qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qtquick-shapes");
+}
+
 bool IsMenuPlayerInstalled() {
   QQmlEngine engine;
   QQmlComponent probe(&engine);

@@ -66,3 +66,5 @@ QString MenuDateText(const QDate& day);
 
 // True when QtQuick can be loaded, i.e. the menu movie can play at all.
 bool IsMenuPlayerInstalled();
+// The Debian packages of the Qt Quick modules the menu imports.
+QString MenuPlayerPackages();

@@ -69,7 +69,7 @@ void TFrmStart::FormCreate() {
   // rest in the pixel ratio. The windows fit any scale, so this only advises.
   if (!IsNormalFontSize(qRound(screen->logicalDotsPerInchX() * screen->devicePixelRatio())))
     ModalResponder::messageBox(QMessageBox::Warning, QStringLiteral("提示"),
-                               QStringLiteral("推荐您在小字体下使用本软件，请在设置后重新运行！"), QMessageBox::Ok);
+                               QStringLiteral("推荐您在小字体（100% 缩放）下使用本软件；在当前设置下各窗口也能完整显示，可以直接使用。"), QMessageBox::Ok);
   AppState::screenMode = ScreenModeFor(screen->size());
   resize(AppState::screenMode == QLatin1String("800") ? QSize(800, 600) : QSize(1024, 768));
 }
