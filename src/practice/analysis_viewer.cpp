@@ -2,9 +2,11 @@
 #include "practice/analysis_viewer.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPushButton>
 
 #include "store/dataset.h"
+#include "toolkit/elided_label.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 #include "toolkit/rich_text_view.h"
@@ -14,10 +16,15 @@ TFrmJx::TFrmJx(QWidget* parent) : ScreenDialog(parent) {
   setWindowTitle(QStringLiteral("解析"));
   setFont(InterfaceFont(14));
   setFixedSize(596, 359);
+  heading_ = new ElidedLabel(this);
+  heading_->setObjectName(QStringLiteral("heading"));
+  heading_->setFont(InterfaceFont(15, true));
+  heading_->setGeometry(8, 4, 580, 26);
+  heading_->setWholeText(windowTitle());
   view_ = new RichTextView(this);
   view_->setObjectName(QStringLiteral("analysis"));
   view_->setAccessibleName(QStringLiteral("解析"));
-  view_->setGeometry(4, 4, 588, 317);
+  view_->setGeometry(4, 32, 588, 289);
   auto* close = new QPushButton(QStringLiteral("关闭"), this);
   close->setObjectName(QStringLiteral("closeButton"));
   close->setGeometry(513, 329, 75, 25);
@@ -30,6 +37,11 @@ void TFrmJx::BindAnalysis(Dataset& dataset, const QString& field) {
   } catch (const std::exception&) {
     view_->clear();
   }
+}
+
+void TFrmJx::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowTitleChange && heading_) heading_->setWholeText(windowTitle());
+  ScreenDialog::changeEvent(event);
 }
 
 void TFrmJx::showEvent(QShowEvent* event) {

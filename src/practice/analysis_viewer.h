@@ -3,9 +3,12 @@
 #include "toolkit/screen_dialog.h"
 
 class Dataset;
+class ElidedLabel;
 class RichTextView;
 
-// 解析: the analysis of the current question, read-only.
+// 解析: the analysis of the current question, read-only, under a heading that repeats
+// the window's title (解析, or 解析指导 with its chapter), for a window manager that
+// shows no title bar and for a screen reader.
 class TFrmJx : public ScreenDialog {
   Q_OBJECT
 
@@ -18,8 +21,10 @@ class TFrmJx : public ScreenDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  ElidedLabel* heading_ = nullptr;
   RichTextView* view_;
 };
 

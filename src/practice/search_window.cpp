@@ -72,6 +72,10 @@ SearchWindow::SearchWindow(TDM1& dm, SearchKind kind, QWidget* parent)
   open_->setEnabled(false);
   QPushButton* close = AddButton(QStringLiteral("关闭"), QStringLiteral("close"), this);
 
+  // The title inside too: some window managers show no title bar.
+  auto* heading = new QLabel(windowTitle(), this);
+  heading->setObjectName(QStringLiteral("heading"));
+  heading->setFont(InterfaceFont(16, true));
   auto* top = new QHBoxLayout;
   top->addWidget(text_, 1);
   top->addWidget(find_);
@@ -81,6 +85,7 @@ SearchWindow::SearchWindow(TDM1& dm, SearchKind kind, QWidget* parent)
   bottom->addWidget(close);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(14, 14, 14, 14);
+  layout->addWidget(heading);
   layout->addLayout(top);
   layout->addWidget(results_, 1);
   layout->addLayout(bottom);

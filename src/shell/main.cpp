@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     ModalResponder::messageBox(QMessageBox::Critical, QStringLiteral("错误"), layout.error, QMessageBox::Ok);
     return 1;
   }
+  QApplication::setWindowIcon(ProgramWindowIcon(layout.assetDir));
   // One writer per bank: held from before the bank opens until after it closes.
   const BankLock bankLock(layout.bankPath);
   if (bankLock.heldElsewhere()) {

@@ -137,10 +137,12 @@ TEST_F(ChapterBrowserTest, GuidanceIsOfferedForChaptersThatHaveItAndShownInTheVi
                   {PlainTextToRtf(QStringLiteral("先读条文，再做习题。"))});
   QString shown;
   QString title;
+  QString heading;
   ScriptedResponder responder([&](const ModalResponder::Question& q) -> QVariant {
     if (auto* viewer = qobject_cast<TFrmJx*>(q.window)) {
       shown = viewer->view()->toPlainText().trimmed();
       title = viewer->windowTitle();
+      heading = viewer->findChild<QLabel*>(QStringLiteral("heading"))->text();
     }
     return {};
   });
@@ -154,6 +156,7 @@ TEST_F(ChapterBrowserTest, GuidanceIsOfferedForChaptersThatHaveItAndShownInTheVi
   QTest::mouseClick(guidance, Qt::LeftButton);
   EXPECT_EQ(shown, QStringLiteral("先读条文，再做习题。"));
   EXPECT_EQ(title, QStringLiteral("解析指导 - 从业人员的权利和义务"));
+  EXPECT_EQ(heading, title) << "the window says what it is inside it too";
   ASSERT_TRUE(selectChapter(browser, QStringLiteral("010204")));
   EXPECT_FALSE(guidance->isEnabled());
 }

@@ -131,6 +131,7 @@ TEST_F(SearchWindowTest, EnterInTheChapterBrowsersBoxOnlySearches) {
 TEST_F(SearchWindowTest, HostileTextIsSearchedAsWrittenAndNothingBreaks) {
   SearchWindow window(*dm, SearchKind::Question);
   window.show();
+  EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("heading"))->text(), QStringLiteral("搜索试题"));
   const struct {
     const char* text;
     const char* status;

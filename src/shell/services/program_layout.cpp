@@ -71,3 +71,7 @@ ProgramLayout ResolveProgramLayout(const QString& executableDir, const QString& 
   qCInfo(lcShell) << "copied the demo bank to" << layout.bankPath;
   return layout;
 }
+
+QIcon ProgramWindowIcon(const QString& assetDir) {
+  return QIcon::fromTheme(QStringLiteral("quorvane"), QIcon(assetDir + QStringLiteral("pic/about_logo.png")));
+}

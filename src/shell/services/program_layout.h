@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 // Where the program finds its pictures, sounds and pages, and which bank it opens.
@@ -20,3 +21,7 @@ ProgramLayout ResolveProgramLayout(const QString& executableDir, const QString& 
 
 // The installed assets folder for an executable folder: <exe>/../share/quorvane/.
 QString InstalledAssetDir(const QString& executableDir);
+
+// The program's window icon, for taskbars that read it from the window itself: the
+// installed theme icon, else the logo among the assets.
+QIcon ProgramWindowIcon(const QString& assetDir);

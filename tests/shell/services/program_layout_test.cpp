@@ -7,6 +7,7 @@
 
 #include "shell/services/program_layout.h"
 #include "store/data_module.h"
+#include "program_files.h"
 #include "test_files.h"
 
 namespace {
@@ -80,4 +81,12 @@ TEST_F(ProgramLayoutTest, WithoutADemoBankNothingHalfMadeIsLeft) {
   EXPECT_TRUE(layout.error.startsWith(QStringLiteral("无法建立题库文件："))) << qPrintable(layout.error);
   EXPECT_FALSE(QFileInfo::exists(layout.bankPath));
   EXPECT_TRUE(QDir(path(QStringLiteral("home/data/data"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Taskbars that read the window's own icon find one whether or not a theme holds it.
+TEST(ProgramWindowIconTest, ComesFromTheThemeOrTheLogoAmongTheAssets) {
+  QTemporaryDir assets;
+  InstallPictures(assets.path() + QLatin1Char('/'));
+  EXPECT_FALSE(ProgramWindowIcon(assets.path() + QLatin1Char('/')).isNull());
+  EXPECT_FALSE(ProgramWindowIcon(assets.path() + QLatin1Char('/')).pixmap(32).isNull());
 }
