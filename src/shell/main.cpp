@@ -45,8 +45,9 @@ int main(int argc, char** argv) {
   BankKey();  // out of the environment before anything can be started from here
   const CommandLine command = ParseCommandLine(ArgumentsOf(argc, argv));
   if (const std::optional<int> answered = AnswerOnTheTerminal(command)) return *answered;
-  PreferChineseDates();
+  const std::optional<QByteArray> learnersDates = PreferChineseDates();
   GuardedApplication app(argc, argv);
+  GiveBackLearnersDates(learnersDates);
   QApplication::setApplicationName(QStringLiteral("Quorvane"));
   QApplication::setApplicationDisplayName(QStringLiteral("Quorvane"));
   // Lets the desktop match the windows to the installed entry and its icon.

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include <unistd.h>
 
@@ -478,8 +479,13 @@ QList<AutoBackup> ListAutoBackups(const QString& folder) {
 }
 
 void PruneAutoBackups(const QString& folder) {
-  const QList<AutoBackup> backups = ListAutoBackups(folder);
-  for (qsizetype i = kKeptAutoBackups; i < backups.size(); ++i) QFile::remove(backups.at(i).path);
+  int onQuit = 0;
+  bool beforeRestoreKept = false;
+  for (const AutoBackup& backup : ListAutoBackups(folder)) {
+    const bool kept = backup.kind == AutoBackupKind::BeforeRestore ? !std::exchange(beforeRestoreKept, true)
+                                                                    : ++onQuit <= kKeptAutoBackups;
+    if (!kept) QFile::remove(backup.path);
+  }
 }
 
 BackupOutcome WriteAutoBackup(Database& live, const QString& folder, AutoBackupKind kind) {

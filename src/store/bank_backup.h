@@ -63,7 +63,9 @@ void SetAutoBackupFolder(const QString& folder);
 // Newest first; files of other names in the folder are not the program's.
 QList<AutoBackup> ListAutoBackups(const QString& folder);
 BackupOutcome WriteAutoBackup(Database& live, const QString& folder, AutoBackupKind kind);
-// Deletes the automatic backups beyond the newest kKeptAutoBackups.
+// Deletes the backups made on quitting beyond the newest kKeptAutoBackups, and every
+// copy made before a restore but the newest: the bank as it was before the last
+// restore stays however often the learner quits.
 void PruneAutoBackups(const QString& folder);
 // The newest automatic backup (on quitting or before a restore) that passes the check.
 std::optional<AutoBackup> NewestUsableBackup(const QString& folder);

@@ -231,27 +231,30 @@ TEST_F(BankBackupTest, ATargetThatCannotTakeTheFileGetsAMessageAndNoFile) {
   EXPECT_TRUE(dm->ADOCn1.isOpen());
 }
 
-TEST_F(BankBackupTest, AutomaticBackupsKeepTheNewestFiveAndLeaveOtherFilesAlone) {
+TEST_F(BankBackupTest, AutomaticBackupsKeepTheNewestFiveTheLastCopyBeforeARestoreAndOtherFiles) {
   const QStringList others = {QStringLiteral("bank-2026.qvbak"), QStringLiteral("mine.qvbak"),
                               QStringLiteral("notes.txt")};
   for (const QString& name : others) WriteTestFile(QDir(autoFolder.path()).filePath(name), "learner's own");
+  // Two restores long ago, then more quits than are kept.
   QStringList made;
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < 8; ++i) {
     AppClock::advance(3600);
-    const AutoBackupKind kind = i == 3 ? AutoBackupKind::BeforeRestore : AutoBackupKind::OnQuit;
+    const AutoBackupKind kind = i < 2 ? AutoBackupKind::BeforeRestore : AutoBackupKind::OnQuit;
     ASSERT_TRUE(WriteAutoBackup(dm->ADOCn1, autoFolder.path(), kind).ok());
     made.prepend(AppClock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")));
   }
+  made.removeAt(7);  // the older copy before a restore goes; the newest stays
+  made.erase(made.begin() + kKeptAutoBackups, made.begin() + 6);
   const QList<AutoBackup> kept = ListAutoBackups(autoFolder.path());
-  ASSERT_EQ(kept.size(), kKeptAutoBackups);
+  ASSERT_EQ(kept.size(), kKeptAutoBackups + 1);
   for (int i = 0; i < kept.size(); ++i) {
     EXPECT_TRUE(QFileInfo(kept[i].path).fileName().contains(made[i])) << qPrintable(kept[i].path);
     EXPECT_EQ(kept[i].made, QDateTime::fromString(made[i], QStringLiteral("yyyyMMdd-HHmmss")));
     EXPECT_GT(kept[i].size, 0);
     EXPECT_TRUE(CheckBackup(kept[i].path).ok());
   }
-  EXPECT_EQ(kept[3].kind, AutoBackupKind::BeforeRestore);
-  EXPECT_EQ(FilesIn(autoFolder.path()).size(), kKeptAutoBackups + others.size());
+  EXPECT_EQ(kept.last().kind, AutoBackupKind::BeforeRestore);
+  EXPECT_EQ(FilesIn(autoFolder.path()).size(), kKeptAutoBackups + 1 + others.size());
   for (const QString& name : others)
     EXPECT_EQ(ReadTestFile(QDir(autoFolder.path()).filePath(name)), "learner's own") << qPrintable(name);
 }

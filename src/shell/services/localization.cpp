@@ -18,4 +18,17 @@ void InstallChineseLocale(QCoreApplication& app) {
   }
 }
 
-void PreferChineseDates() { qputenv("LC_TIME", "zh_CN.UTF-8"); }
+std::optional<QByteArray> PreferChineseDates() {
+  std::optional<QByteArray> learners;
+  if (qEnvironmentVariableIsSet("LC_TIME")) learners = qgetenv("LC_TIME");
+  qputenv("LC_TIME", "zh_CN.UTF-8");
+  return learners;
+}
+
+void GiveBackLearnersDates(const std::optional<QByteArray>& learners) {
+  (void)QLocale::system();  // read now, while the Chinese setting stands
+  if (learners)
+    qputenv("LC_TIME", *learners);
+  else
+    qunsetenv("LC_TIME");
+}

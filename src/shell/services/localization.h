@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <optional>
+
 class QCoreApplication;
 
 // The program speaks Chinese whatever the system's locale: dates, numbers and the
@@ -9,5 +12,9 @@ class QCoreApplication;
 void InstallChineseLocale(QCoreApplication& app);
 
 // Before the application object: what Qt reads as the system's way of writing
-// dates (file dialogs list file times by it) becomes the Chinese one.
-void PreferChineseDates();
+// dates (file dialogs list file times by it) becomes the Chinese one. Returns the
+// learner's own setting (none when unset), for GiveBackLearnersDates.
+std::optional<QByteArray> PreferChineseDates();
+// Once the application object stands: Qt keeps the Chinese dates it has read, and
+// programs started from here (the browser, the file manager) get the learner's own.
+void GiveBackLearnersDates(const std::optional<QByteArray>& learners);
