@@ -569,21 +569,27 @@ void DrawBars(QPainter& p, const QRectF& plot, const Chart& chart, QVector<Chart
   const qreal barWidth = cell * 0.62;
   QVector<QVector<Mark>> marks(categories);
   p.setFont(tickFont);
-  for (int k = 0; k < bars.size(); ++k) {
-    const ChartSeries& s = *bars[k];
-    // Series share the depth, the first at the back; in 2D they stand on one another.
-    const qreal near = chart.view3D ? qreal(bars.size() - 1 - k) / bars.size() : 0.0;
-    const qreal far = chart.view3D ? qreal(bars.size() - k) / bars.size() : 0.0;
-    for (int i = 0; i < s.points.size(); ++i) {
+  // In 2D the series stand on one another (the later one, a part of the earlier, in
+  // front). In 3D they stand side by side, each a whole box: one behind another would
+  // hide an equal one but for its lid. Category by category from the left, so that a
+  // box covers the side of the one before it and no other.
+  const qreal near = 0.0;
+  const qreal far = chart.view3D ? 1.0 : 0.0;
+  const qreal slot = chart.view3D ? barWidth / bars.size() : barWidth;
+  for (int i = 0; i < categories; ++i) {
+    const qreal cellLeft = f.front.left() + i * cell;
+    for (int k = 0; k < bars.size(); ++k) {
+      const ChartSeries& s = *bars[k];
+      if (i >= s.points.size()) continue;
       const ChartPoint& point = s.points[i];
-      const qreal x0 = f.front.left() + i * cell + (cell - barWidth) / 2, x1 = x0 + barWidth;
+      const qreal x0 = cellLeft + (cell - barWidth) / 2 + (chart.view3D ? k * slot : 0.0), x1 = x0 + slot;
       if (point.value <= 0) {
-        DrawBandAndReference(p, f, point, x0, x1, near, f.front.left() + i * cell, f.front.left() + (i + 1) * cell);
+        DrawBandAndReference(p, f, point, x0, x1, near, cellLeft, cellLeft + cell);
         continue;
       }
       const qreal yTop = f.y(point.value);
       const QPainterPath area = DrawBar(p, f, x0, x1, yTop, near, far, PointColor(s, point));
-      DrawBandAndReference(p, f, point, x0, x1, near, f.front.left() + i * cell, f.front.left() + (i + 1) * cell);
+      DrawBandAndReference(p, f, point, x0, x1, near, cellLeft, cellLeft + cell);
       const QString value = ValueText(point.value);
       spots.append({area, point.label + QStringLiteral("\n") + (s.title.isEmpty() ? value : s.title + QStringLiteral("：") + value)});
       if (!s.marksVisible) continue;

@@ -46,6 +46,14 @@ int ShadedRedPixels(const QImage& image) {
   return count;
 }
 
+// Where the hot spots of one category lie, series by series.
+QVector<QRectF> BoundsOf(const QVector<ChartHotSpot>& spots, const QString& category) {
+  QVector<QRectF> bounds;
+  for (const ChartHotSpot& spot : spots)
+    if (spot.text.startsWith(category + QLatin1Char('\n'))) bounds.append(spot.area.boundingRect());
+  return bounds;
+}
+
 }  // namespace
 
 TEST(ValueAxisScale, WholeStepsAboveTheHighestValue) {
@@ -85,13 +93,33 @@ TEST(ChartPainter, StackedSeriesShareOneCategoryPosition) {
   wrong.points = {{4, QStringLiteral("第1章"), {}}, {5, QStringLiteral("第2章"), {}}};
   chart.series.append(wrong);
   const Drawn d = Draw(chart);
-  QVector<QRectF> first;
-  for (const ChartHotSpot& spot : d.spots)
-    if (spot.text.startsWith(QStringLiteral("第1章"))) first.append(spot.area.boundingRect());
+  const QVector<QRectF> first = BoundsOf(d.spots, QStringLiteral("第1章"));
   ASSERT_EQ(first.size(), 2);
   EXPECT_EQ(first[0].left(), first[1].left());
   EXPECT_EQ(first[0].bottom(), first[1].bottom());
   EXPECT_GT(first[0].height(), first[1].height());
+}
+
+// Every answer wrong: the wrong count equals the count done. In 3D the two boxes stand
+// side by side, so neither hides the other.
+TEST(ChartPainter, EqualSeriesBothShowIn3D) {
+  Chart chart = OneSeries(ChartSeries::Kind::Bar, {10, 20}, true);
+  chart.series.first().color = QColor(0, 160, 0);
+  ChartSeries wrong{ChartSeries::Kind::Bar, QStringLiteral("做错题次"), QColor(255, 0, 0), {}, false};
+  wrong.points = chart.series.first().points;
+  chart.series.append(wrong);
+  const Drawn d = Draw(chart);
+  const QVector<QRectF> first = BoundsOf(d.spots, QStringLiteral("第1章"));
+  ASSERT_EQ(first.size(), 2);
+  EXPECT_LE(first[0].left() + first[0].width() * 0.5, first[1].left()) << "side by side, not one behind the other";
+  EXPECT_DOUBLE_EQ(first[0].height(), first[1].height());
+  int green = 0;
+  for (int y = 0; y < d.image.height(); ++y)
+    for (int x = 0; x < d.image.width(); ++x) {
+      const QColor c = d.image.pixelColor(x, y);
+      if (c.green() > 120 && c.red() < 80 && c.blue() < 80) ++green;
+    }
+  EXPECT_GT(green, 1500) << "the green boxes' fronts show whole";
 }
 
 TEST(ChartPainter, ASideLegendListsEveryPointInAtMostItsRowLimit) {
