@@ -26,14 +26,7 @@ PageViewer::PageViewer(const QString& title, const QString& path, QWidget* paren
   browser_->setAccessibleName(title);
   browser_->setSource(QUrl::fromLocalFile(path));
 
-  auto* browserButton = new QPushButton(QStringLiteral("在浏览器中打开"), this);
-  browserButton->setObjectName(QStringLiteral("openInBrowser"));
-  browserButton->setAccessibleName(browserButton->text());
-  browserButton->setStyleSheet(ScreenButtonStyleSheet());
-  browserButton->setCursor(Qt::PointingHandCursor);
-  browserButton->setAutoDefault(false);
-  browserButton->setFixedHeight(28);
-  browserButton->setMinimumWidth(browserButton->fontMetrics().horizontalAdvance(browserButton->text()) + 28);
+  QPushButton* browserButton = MakeDialogButton(QStringLiteral("在浏览器中打开"), QStringLiteral("openInBrowser"), this);
   connect(browserButton, &QPushButton::clicked, this, &PageViewer::openInBrowser);
 
   status_ = new QLabel(this);

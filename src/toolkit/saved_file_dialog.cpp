@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <algorithm>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -16,14 +15,7 @@
 namespace {
 
 QPushButton* AddButton(const QString& text, const char* name, QWidget* parent, QHBoxLayout* row) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QLatin1String(name));
-  button->setAccessibleName(text);
-  button->setStyleSheet(ScreenButtonStyleSheet());
-  button->setCursor(Qt::PointingHandCursor);
-  button->setAutoDefault(false);
-  button->setFixedHeight(28);
-  button->setMinimumWidth(std::max(79, button->fontMetrics().horizontalAdvance(text) + 28));
+  QPushButton* button = MakeDialogButton(text, QLatin1String(name), parent);
   row->addWidget(button);
   return button;
 }

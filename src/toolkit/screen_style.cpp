@@ -1,5 +1,7 @@
 #include "toolkit/screen_style.h"
 
+#include <algorithm>
+
 #include <QLCDNumber>
 #include <QPainter>
 #include <QPushButton>
@@ -53,6 +55,18 @@ QLCDNumber* MakeCounterDisplay(const QString& caption, const QString& name, QWid
   number->setSegmentStyle(QLCDNumber::Flat);
   number->setStyleSheet(QStringLiteral("QLCDNumber { background: #0d2a4a; color: #7fe0c9; border-radius: 4px; }"));
   return number;
+}
+
+QPushButton* MakeDialogButton(const QString& caption, const QString& name, QWidget* parent) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  b->setAccessibleName(caption);
+  b->setStyleSheet(ScreenButtonStyleSheet());
+  b->setCursor(Qt::PointingHandCursor);
+  b->setAutoDefault(false);
+  b->setFixedHeight(28);
+  b->setMinimumWidth(std::max(79, b->fontMetrics().horizontalAdvance(caption) + 28));
+  return b;
 }
 
 QPushButton* MakeScreenButton(const QString& caption, const QString& name, QWidget* parent) {

@@ -17,6 +17,9 @@ void PaintScreenBackground(QWidget* screen);
 // A button of the answering screens; it never takes the focus, so that keys reach
 // the screen itself.
 QPushButton* MakeScreenButton(const QString& caption, const QString& name, QWidget* parent);
+// A button of a laid-out dialog in the screens' style: 28 high, at least 79 wide and
+// as wide as its caption needs, and no default of Enter.
+QPushButton* MakeDialogButton(const QString& caption, const QString& name, QWidget* parent);
 
 // A transparent button laid over a face painted on a background picture.
 QPushButton* MakeHotSpotButton(const QString& caption, const QString& name, QWidget* parent);
