@@ -17,7 +17,7 @@
 namespace {
 
 // Bump when the bank builder's output changes, so stale banks are not reused.
-const QString kBenchFolder = QDir::tempPath() + QStringLiteral("/quorvane-bench-v4/");
+const QString kBenchFolder = QDir::tempPath() + QStringLiteral("/quorvane-bench-v5/");
 
 SyntheticBankSize SizeOf(Scale scale) {
   if (scale == Scale::K300) return {300000, 6000, 60000};

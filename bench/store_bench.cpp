@@ -301,7 +301,7 @@ void ReadTodaysFigures(benchmark::State& state, Scale scale) {
             {[] {}, [&] {
                raw::Exec(db, "select ExamDate from tab_plan");
                raw::Exec(db, "select PlanMark, PlanAmount from tab_plan");
-               raw::Exec(db, "select count(*) from tab_answ where (E2 = '' or E2 is null) and f1<>1");
+               raw::Exec(db, "select newleft from tab_tally");
                raw::Exec(db, "select count(*) from tab_answ where E1 = ? and E3 = 1", {day});
                raw::Exec(db, "select A2 from tab_rz where A1 = ?", {day});
                raw::Exec(db, "select count(*) from tab_review r, tab_answ a where r.A1=a.A1 and a.f1<>1 and r.DueDate <= ?",
@@ -326,7 +326,8 @@ int SearchRaw(sqlite3* db, const QString& expression, int limit) {
   int listed = 0;
   for (qint64 after = -1; listed < limit;) {
     const QVariantList page = raw::Exec(
-        db, "select docid from tab_findwords where words match ? and docid > ? order by docid limit 1000", {expression, after});
+        db, "select docid from tab_findquestionwords where words match ? and docid > ? order by docid limit 1000",
+        {expression, after});
     if (page.isEmpty()) break;
     after = page.last().toLongLong();
     for (qsizetype start = 0; start < page.size() && listed < limit; start += 64) {
@@ -371,25 +372,30 @@ void BuildSearchIndex(benchmark::State& state, Scale scale) {
     bank.open(CopyOfBench(scale, name) + BankRelativePath(), BankKey());
     for (const QVariantList& row : bank.select(QStringLiteral("select name from sqlite_master where type='trigger'")).rows)
       bank.exec(QStringLiteral("drop trigger ") + row.at(0).toString());
-    bank.exec(QStringLiteral("drop table tab_findwords"));
-    bank.exec(QStringLiteral("drop table tab_findtext"));
+    for (const char* table : {"tab_findquestionwords", "tab_findarticlewords", "tab_findtext"})
+      bank.exec(QStringLiteral("drop table ") + QLatin1String(table));
   };
   RunPaired(state, 3, 1, {[&] { withoutIndex(QStringLiteral("index")); }, [&] { AddSearchIndex(bank); }, [&] { bank.close(); }},
             {[&] { withoutIndex(QStringLiteral("index-raw")); },
              [&] {
                sqlite3* db = bank.handle();
+               raw::Exec(db, "pragma main.cache_size = -262144");
                raw::Exec(db, "begin");
                raw::Exec(db, "create table tab_findtext (docid INTEGER PRIMARY KEY, kind INTEGER NOT NULL, ref TEXT "
                              "COLLATE NOCASE NOT NULL, stem TEXT, analysis TEXT, note TEXT)");
                raw::Exec(db, "create unique index ix_findtext_ref on tab_findtext (ref, kind)");
-               raw::Exec(db, "create virtual table tab_findwords using fts4(words)");
+               raw::Exec(db, "create virtual table tab_findquestionwords using fts4(words, matchinfo=fts3)");
+               raw::Exec(db, "create virtual table tab_findarticlewords using fts4(words, matchinfo=fts3)");
                raw::Exec(db, "insert into tab_findtext(kind, ref, stem, analysis) select 1, A1, qv_plain(A15), "
                              "qv_plain(jx) from tab_exer");
                raw::Exec(db, "insert or ignore into tab_findtext(kind, ref, stem, analysis) select 2, ftid, sn, "
                              "qv_plain(n) from tab_rule");
-               raw::Exec(db, "insert into tab_findwords(docid, words) select docid, qv_words(stem, analysis, note) from "
-                             "tab_findtext");
+               raw::Exec(db, "insert into tab_findquestionwords(docid, words) select docid, qv_words(stem, analysis, "
+                             "note) from tab_findtext where kind=1");
+               raw::Exec(db, "insert into tab_findarticlewords(docid, words) select docid, qv_words(stem, analysis, "
+                             "note) from tab_findtext where kind=2");
                raw::Exec(db, "commit");
+               raw::Exec(db, "pragma main.cache_size = -2000");
              },
              [&] { bank.close(); }});
 }

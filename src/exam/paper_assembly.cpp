@@ -189,12 +189,12 @@ QRandomGenerator& DrawRandom() {
 QVector<qint64> DrawGroup(TDM1& dm, int typeCode, int count, const QString& subjectPrefix) {
   // The group's candidates in the order the draw has always used (fewest answers
   // first); only their row ids are read.
-  const QueryResult candidates =
-      dm.ADOCn1.select(QStringLiteral("select rowid from tab_answ where A13=? and ") +
-                           PrefixRangeCondition(QStringLiteral("A10"), subjectPrefix) +
-                           QStringLiteral(" and f1<>1 order by E3"),
-                       {typeCode});
-  const int k = int(candidates.rows.size());
+  const QVector<qint64> candidates =
+      dm.ADOCn1.integers(QStringLiteral("select rowid from tab_answ where A13=? and ") +
+                             PrefixRangeCondition(QStringLiteral("A10"), subjectPrefix) +
+                             QStringLiteral(" and f1<>1 order by E3"),
+                         {typeCode});
+  const int k = int(candidates.size());
   // A group with too few candidates takes them all.
   QVector<int> positions(k);
   std::iota(positions.begin(), positions.end(), 0);
@@ -202,7 +202,7 @@ QVector<qint64> DrawGroup(TDM1& dm, int typeCode, int count, const QString& subj
   for (int i = 0; i < drawn; ++i) std::swap(positions[i], positions[i + int(DrawRandom().bounded(k - i))]);
   QVector<qint64> picked;
   picked.reserve(drawn);
-  for (int i = 0; i < drawn; ++i) picked.append(candidates.rows[positions[i]].first().toLongLong());
+  for (int i = 0; i < drawn; ++i) picked.append(candidates[positions[i]]);
   return picked;
 }
 

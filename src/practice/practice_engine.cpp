@@ -31,6 +31,7 @@
 #include "store/codes.h"
 #include "store/data_module.h"
 #include "toolkit/clock.h"
+#include "toolkit/clock_emblem.h"
 #include "toolkit/desktop.h"
 #include "toolkit/face_button.h"
 #include "toolkit/fonts.h"
@@ -44,38 +45,6 @@ constexpr int kDefaultStepMs = 600;
 // The arrangement below is drawn for this size; every window scales it to its own.
 const QSize kDesignSize(923, 585);
 constexpr int kTimerSteps = 100;
-
-// A small animated emblem beside the clock: a ring that turns while the clock runs.
-class Emblem : public QWidget {
- public:
-  explicit Emblem(QWidget* parent) : QWidget(parent) {
-    auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, [this] {
-      angle_ = (angle_ + 6) % 360;
-      update();
-    });
-    timer->start(100);
-    setAccessibleName(QStringLiteral("计时动画"));
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF c = rect().center();
-    const qreal r = std::min(width(), height()) / 2.0 - 4;
-    p.setPen(QPen(QColor(47, 109, 179, 90), 4));
-    p.drawEllipse(c, r, r);
-    p.setPen(QPen(QColor(232, 165, 40), 4, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), -angle_ * 16, 90 * 16);
-    p.setPen(QPen(QColor(29, 77, 134), 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(c, c + QPointF(0, -r * 0.6));
-    p.drawLine(c, c + QPointF(r * 0.45 * std::cos(angle_ * M_PI / 180), r * 0.45 * std::sin(angle_ * M_PI / 180)));
-  }
-
- private:
-  int angle_ = 0;
-};
 
 }  // namespace
 
@@ -149,7 +118,7 @@ void PracticeEngine::buildControls() {
   view_->setObjectName(QStringLiteral("questionView"));
   place(view_, {21, 46, 700, 459});
 
-  emblem_ = new Emblem(this);
+  emblem_ = new ClockEmblem(this);
   place(emblem_, {750, 40, 82, 60});
   auto* clockCaption = new QLabel(traits_.clockCaption, this);
   place(clockCaption, {840, 46, 70, 20});
@@ -497,7 +466,9 @@ void PracticeEngine::Timer1Timer() {
 QString PracticeEngine::clockText() const { return clock_->text(); }
 
 void PracticeEngine::KZTimeCounter1Timer() {
-  clock_->setText(FormatElapsed(std::max<qint64>(0, AppClock::now().toSecsSinceEpoch() - shownAt_)));
+  const qint64 seconds = std::max<qint64>(0, AppClock::now().toSecsSinceEpoch() - shownAt_);
+  clock_->setText(FormatElapsed(seconds));
+  emblem_->showSeconds(seconds);
 }
 
 bool PracticeEngine::leaveQuestion() {

@@ -9,6 +9,7 @@
 #include "toolkit/screen_style.h"
 
 class AnswerArea;
+class ClockEmblem;
 class Dataset;
 class QAbstractButton;
 class QButtonGroup;
@@ -144,5 +145,5 @@ class PracticeEngine : public ScreenDialog {
   AnswerArea* answers_;
   QTimer* answerTimer_;
   QTimer* clockTimer_;
-  QWidget* emblem_;
+  ClockEmblem* emblem_;
 };

@@ -3,8 +3,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
+#include <QStandardItemModel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -13,6 +14,7 @@
 #include "store/bank_trouble.h"
 #include "store/data_module.h"
 #include "toolkit/fonts.h"
+#include "toolkit/marked_rows.h"
 #include "toolkit/screen_cursor.h"
 #include "toolkit/screen_style.h"
 
@@ -20,6 +22,8 @@ namespace {
 
 constexpr int kListLimit = 200;
 const QSize kWindowSize(720, 520);
+// A hit shows its heading and three lines of text around the first match.
+constexpr int kHitLines = 4;
 
 QString KindNoun(SearchKind kind) {
   return kind == SearchKind::Question ? QStringLiteral("试题") : QStringLiteral("法规条文");
@@ -61,12 +65,10 @@ SearchWindow::SearchWindow(TDM1& dm, SearchKind kind, QWidget* parent)
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("status"));
   status_->setWordWrap(true);
-  results_ = new QListWidget(this);
+  hits_ = new QStandardItemModel(this);
+  results_ = MakeMarkedRowList(hits_, kHitLines, this);
   results_->setObjectName(QStringLiteral("results"));
   results_->setAccessibleName(QStringLiteral("搜索结果"));
-  results_->setAlternatingRowColors(true);
-  results_->setStyleSheet(QStringLiteral("QListWidget { background: white; alternate-background-color: #f1f5fb; }"
-                                         "QListWidget::item:selected { background: #cfe0f6; }"));
   open_ = AddButton(kind == SearchKind::Question ? QStringLiteral("练习") : QStringLiteral("查看"),
                     QStringLiteral("openHit"), this);
   open_->setEnabled(false);
@@ -92,9 +94,10 @@ SearchWindow::SearchWindow(TDM1& dm, SearchKind kind, QWidget* parent)
 
   connect(text_, &QLineEdit::returnPressed, this, &SearchWindow::runSearch);
   connect(find_, &QPushButton::clicked, this, &SearchWindow::runSearch);
-  connect(results_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { openHit(results_->row(item)); });
-  connect(results_, &QListWidget::currentRowChanged, this, [this](int row) { open_->setEnabled(row >= 0); });
-  connect(open_, &QPushButton::clicked, this, [this] { openHit(results_->currentRow()); });
+  connect(results_, &QListView::activated, this, [this](const QModelIndex& index) { openHit(index.row()); });
+  connect(results_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) { open_->setEnabled(current.isValid()); });
+  connect(open_, &QPushButton::clicked, this, [this] { openHit(results_->currentIndex().row()); });
   connect(close, &QPushButton::clicked, this, &QDialog::close);
   find_->setDefault(false);
   find_->setAutoDefault(false);
@@ -139,46 +142,21 @@ QString SearchWindow::statusText(const SearchResult& result, const QString& quer
 }
 
 void SearchWindow::listHits(const SearchResult& result, const QStringList& terms) {
-  results_->clear();
+  hits_->clear();
   hitIds_.clear();
   for (const SearchHit& hit : result.hits) {
     hitIds_.append(hit.ref);
     const QString heading = kind_ == SearchKind::Question
                                 ? hit.placeName
                                 : QStringLiteral("%1　%2").arg(hit.placeName, FirstLine(hit.text));
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::RichText);
-    label->setWordWrap(true);
-    label->setContentsMargins(6, 4, 6, 4);
-    label->setText(QStringLiteral("<div style=\"color:#1f4e8c;font-weight:bold;\">%1</div><div>%2</div>")
-                       .arg(heading.toHtmlEscaped(), HitExcerptHtml(hit.text, terms)));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* item = new QListWidgetItem(results_);
-    item->setData(Qt::AccessibleTextRole, heading + QLatin1Char(' ') + hit.text.simplified().left(120));
-    results_->setItemWidget(item, label);
+    auto* item = new QStandardItem(heading + QLatin1Char('\n') + hit.text.simplified().left(120));
+    item->setData(QStringLiteral("<div style=\"color:#1f4e8c;font-weight:bold;\">%1</div><div>%2</div>")
+                      .arg(heading.toHtmlEscaped(), HitExcerptHtml(hit.text, terms)),
+                  MarkedRowDelegate::kMarkupRole);
+    hits_->appendRow(item);
   }
-  fitHitHeights();
-  if (!hitIds_.isEmpty()) results_->setCurrentRow(0);
-}
-
-// Each hit is as tall as its wrapped text at the list's present width.
-void SearchWindow::fitHitHeights() {
-  const int width = results_->viewport()->width();
-  for (int row = 0; row < results_->count(); ++row) {
-    QListWidgetItem* item = results_->item(row);
-    if (auto* label = qobject_cast<QLabel*>(results_->itemWidget(item)))
-      item->setSizeHint(QSize(0, label->heightForWidth(width) + 2));
-  }
-}
-
-void SearchWindow::resizeEvent(QResizeEvent* event) {
-  ScreenDialog::resizeEvent(event);
-  fitHitHeights();
-}
-
-void SearchWindow::showEvent(QShowEvent* event) {
-  ScreenDialog::showEvent(event);
-  fitHitHeights();
+  open_->setEnabled(false);
+  if (!hitIds_.isEmpty()) results_->setCurrentIndex(hits_->index(0, 0));
 }
 
 void SearchWindow::openHit(int row) {

@@ -7,8 +7,9 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
+class QStandardItemModel;
 class TDM1;
 
 // 搜索: finds text in the questions (stem, options, analysis, the learner's note) or
@@ -26,19 +27,14 @@ class SearchWindow : public ScreenDialog {
   QStringList hitIds() const { return hitIds_; }
   // The article chosen to be shown; empty when the window closed without one.
   QString chosenArticle() const { return chosenArticle_; }
-  QListWidget* results() const { return results_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   void runSearch();
-  void fitHitHeights();
   void listHits(const SearchResult& result, const QStringList& terms);
   void openHit(int row);
-  QString placeName(const SearchHit& hit);
   QString statusText(const SearchResult& result, const QString& query) const;
 
   TDM1& dm_;
@@ -48,6 +44,7 @@ class SearchWindow : public ScreenDialog {
   QLineEdit* text_;
   QPushButton* find_;
   QLabel* status_;
-  QListWidget* results_;
+  QStandardItemModel* hits_;
+  QListView* results_;
   QPushButton* open_;
 };

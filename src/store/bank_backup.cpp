@@ -271,11 +271,11 @@ BackupOutcome RebuildFromBackup(const QString& backup, const QString& target) {
     return {NotRestoredFor(errno == ENOSPC ? SQLITE_FULL : SQLITE_CANTOPEN)};
   }
   try {
-    CreateBankSchemaWithoutSearchIndex(copy);
+    CreateBankSchemaWithoutDerivedTables(copy);
     copy.attach(backup, kBackupSchema, BankKey());
     CopyBackupRows(copy);
     copy.detach(kBackupSchema);
-    AddSearchIndex(copy);
+    AddDerivedTables(copy);
     copy.exec(QStringLiteral("pragma journal_mode=delete"));
   } catch (const SqlError& failure) {
     qCWarning(lcStore) << "cannot rebuild the bank from" << backup << failure.message();

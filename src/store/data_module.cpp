@@ -66,7 +66,8 @@ PointIdLists PointIdLists::FromPoints(const QStringList& pointIds) {
   return lists;
 }
 
-TDM1::TDM1(const QString& programDirectory, QObject* parent, const QString& bankPath)
+TDM1::TDM1(const QString& programDirectory, QObject* parent, const QString& bankPath,
+           const OpeningProgress& progress)
     : QObject(parent),
       Cn1Table_kmmc(&ADOCn1, QStringLiteral("Cn1Table_kmmc"), this),
       Cn1Table_tx(&ADOCn1, QStringLiteral("Cn1Table_tx"), this),
@@ -94,7 +95,7 @@ TDM1::TDM1(const QString& programDirectory, QObject* parent, const QString& bank
   Cn1Table_fgmc.setTableName(QStringLiteral("tab_fgmc"));
   Cn1Table_plan.setTableName(QStringLiteral("tab_plan"));
   connect(&Cn1Table_kmmc, &Dataset::currentChanged, this, &TDM1::Cn1DS_kmmcDataChange);
-  DataModuleCreate(programDirectory, bankPath);
+  DataModuleCreate(programDirectory, bankPath, progress);
   currentModule = this;
 }
 
@@ -104,14 +105,15 @@ TDM1::~TDM1() {
 
 TDM1* TDM1::instance() { return currentModule; }
 
-void TDM1::DataModuleCreate(const QString& programDirectory, const QString& bankPath) {
+void TDM1::DataModuleCreate(const QString& programDirectory, const QString& bankPath,
+                            const OpeningProgress& progress) {
   AppState::programDir = ProgramDirectoryOf(programDirectory);
   ADOCn1.close();
   connectionProblem_.clear();
   const QString bank = bankPath.isEmpty() ? AppState::programDir + BankRelativePath() : bankPath;
   bankPath_ = bank;
   openFailure_ = OpenFailure::None;
-  connected_ = openBank(bank);
+  connected_ = openBank(bank, progress);
   if (!connected_) return;
   qCInfo(lcStore) << "opened the bank" << bank;
   // Never throws: a bank the program cannot use is closed again and says why.
@@ -119,7 +121,9 @@ void TDM1::DataModuleCreate(const QString& programDirectory, const QString& bank
     if (const QString problem = BankSchemaProblem(ADOCn1); !problem.isEmpty()) {
       connectionProblem_ = QStringLiteral("题库文件不完整（%1）。").arg(problem);
     } else {
-      BringBankToSchema(ADOCn1);
+      BringBankToSchema(ADOCn1, [&progress](int percent) {
+        if (progress) progress(QStringLiteral("正在建立搜索索引……"), percent);
+      });
       return;
     }
   } catch (const SqlError& failure) {
@@ -132,9 +136,9 @@ void TDM1::DataModuleCreate(const QString& programDirectory, const QString& bank
   openFailure_ = OpenFailure::Unusable;
 }
 
-bool TDM1::openBank(const QString& bank) {
+bool TDM1::openBank(const QString& bank, const OpeningProgress& progress) {
   if (ADOCn1.open(bank, BankKey(), &connectionError_, BankTableNames()))
-    return ADOCn1.cipherFormat() == CipherFormat::Portable || convertToPortableFormat(bank);
+    return ADOCn1.cipherFormat() == CipherFormat::Portable || convertToPortableFormat(bank, progress);
   qCInfo(lcStore) << "cannot open the bank" << bank << connectionError_;
   if (!QFileInfo::exists(bank)) {
     openFailure_ = OpenFailure::Missing;
@@ -151,7 +155,8 @@ bool TDM1::openBank(const QString& bank) {
 
 // A bank another program wrote in SQLCipher 4's defaults is kept aside as it is and
 // rewritten in the portable format, so that every system reads it from now on.
-bool TDM1::convertToPortableFormat(const QString& bank) {
+bool TDM1::convertToPortableFormat(const QString& bank, const OpeningProgress& progress) {
+  if (progress) progress(QStringLiteral("正在转换题库文件的格式……"), -1);
   ADOCn1.close();
   QString keptAs;
   if (const BackupOutcome outcome = ConvertBankToPortableFormat(bank, &keptAs); !outcome.ok()) {
@@ -183,7 +188,7 @@ bool TDM1::ReopenBank() {
   for (Dataset* handle : findChildren<Dataset*>(Qt::FindDirectChildrenOnly))
     if (handle->active() && handle->database() == &ADOCn1) wereOpen.append(handle);
   CloseBank();
-  DataModuleCreate(AppState::programDir, bank);
+  DataModuleCreate(AppState::programDir, bank, {});
   if (!connected_) return false;
   for (Dataset* handle : wereOpen) handle->open();
   return true;

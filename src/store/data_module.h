@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -33,8 +35,12 @@ class TDM1 : public QObject {
  public:
   // Creation: sets programDir (the executable's folder unless one is given), connects
   // to the bank with the bank key and leaves the connected flag. The bank is the one
-  // in the program folder's data/ unless a path is given. Never throws.
-  explicit TDM1(const QString& programDirectory = {}, QObject* parent = nullptr, const QString& bankPath = {});
+  // in the program folder's data/ unless a path is given. Never throws. Long steps of
+  // the opening (a format conversion, a search index made anew) say how far they are
+  // through progress: what is being done, and the percent done (-1: not known).
+  using OpeningProgress = std::function<void(const QString& stage, int percent)>;
+  explicit TDM1(const QString& programDirectory = {}, QObject* parent = nullptr, const QString& bankPath = {},
+                const OpeningProgress& progress = {});
   ~TDM1() override;
 
   // The data module of this run (the last one created), or null.
@@ -98,9 +104,9 @@ class TDM1 : public QObject {
   void Cn1DS_kmmcDataChange();
 
  private:
-  void DataModuleCreate(const QString& programDirectory, const QString& bankPath);
-  bool openBank(const QString& bank);
-  bool convertToPortableFormat(const QString& bank);
+  void DataModuleCreate(const QString& programDirectory, const QString& bankPath, const OpeningProgress& progress);
+  bool openBank(const QString& bank, const OpeningProgress& progress);
+  bool convertToPortableFormat(const QString& bank, const OpeningProgress& progress);
   bool LocateToday();
   bool LocateDay(const QDate& day);
   void AddToChapterRow(int firstFlag, int result);

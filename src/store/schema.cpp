@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "store/question_tally.h"
 #include "store/search_index.h"
 #include "store/sql_database.h"
 
@@ -53,17 +54,24 @@ const char* const kIndexes[] = {
     "create index if not exists ix_answ_new on tab_answ (f1) where E2 = '' or E2 is null",
     "create index if not exists ix_answ_e1 on tab_answ (E1)",
     "create index if not exists ix_answ_wrong on tab_answ (f1) where E4 < 0",
+    // The pass estimate's record of each draw group: only the questions answered.
+    "create index if not exists ix_answ_answered on tab_answ (A13, A10) where E2 <> ''",
     "create index if not exists ix_fgmc_id on tab_fgmc (id)",
     "create index if not exists ix_fgmc_bh on tab_fgmc (bh)",
     "create index if not exists ix_rule_id on tab_rule (id)",
     "create index if not exists ix_kmmc_bh on tab_kmmc (bh)",
 };
 
-bool IsSearchTable(const QString& name) { return name.startsWith(QLatin1String("tab_find"), Qt::CaseInsensitive); }
+// Tables made from the others (the search index, the tally of new questions): never
+// copied from a file, made again from the rows instead.
+bool IsDerivedTable(const QString& name) {
+  return name.startsWith(QLatin1String("tab_find"), Qt::CaseInsensitive) ||
+         name.compare(QLatin1String("tab_tally"), Qt::CaseInsensitive) == 0;
+}
 
 // Tables later versions added; a bank or backup without them is an older one.
 bool IsLaterTable(const QString& name) {
-  return IsSearchTable(name) || name.compare(QLatin1String("tab_zf"), Qt::CaseInsensitive) == 0 ||
+  return IsDerivedTable(name) || name.compare(QLatin1String("tab_zf"), Qt::CaseInsensitive) == 0 ||
          name.compare(QLatin1String("tab_review"), Qt::CaseInsensitive) == 0;
 }
 
@@ -186,8 +194,8 @@ void AddMissingObjects(Database& db, SchemaObjectType type) {
   const QVector<SchemaObject> present = ObjectsOf(db, QStringLiteral("main"));
   for (const SchemaObject& object : ReferenceSchema().objects) {
     if (object.type != type || FindObject(present, object.name)) continue;
-    // The search index's tables are made and filled together (AddSearchIndex).
-    if (type == SchemaObjectType::Table && IsSearchTable(object.name)) continue;
+    // Derived tables are made and filled together with their triggers (AddDerivedTables).
+    if (type == SchemaObjectType::Table && IsDerivedTable(object.name)) continue;
     db.execNative(object.sql);
   }
 }
@@ -212,7 +220,7 @@ const QStringList& BankDataTableNames() {
   static const QStringList names = [] {
     QStringList tables;
     for (const SchemaObject& object : ReferenceSchema().objects)
-      if (object.type == SchemaObjectType::Table && !IsSearchTable(object.name)) tables.append(object.name);
+      if (object.type == SchemaObjectType::Table && !IsDerivedTable(object.name)) tables.append(object.name);
     return tables;
   }();
   return names;
@@ -237,12 +245,12 @@ QString BankSchemaProblem(Database& db, const QString& schema) {
   return {};
 }
 
-void BringBankToSchema(Database& db) {
+void BringBankToSchema(Database& db, const IndexProgress& progress) {
   Transaction transaction(db);
   DropForeignObjects(db);
   AddMissingObjects(db, SchemaObjectType::Table);
   for (const QString& table : BankDataTableNames()) AddMissingColumns(db, table);
-  AddSearchIndex(db);
+  AddDerivedTables(db, progress);
   AddMissingObjects(db, SchemaObjectType::Index);
   AddMissingObjects(db, SchemaObjectType::Trigger);
   transaction.commit();
@@ -251,8 +259,16 @@ void BringBankToSchema(Database& db) {
 void CreateBankSchema(Database& db, bool upgradeOnly) {
   Transaction transaction(db);
   CreateTablesAndIndexes(db, upgradeOnly);
-  if (!upgradeOnly) CreateSearchIndex(db);
+  if (!upgradeOnly) {
+    CreateSearchIndex(db);
+    CreateQuestionTally(db);
+  }
   transaction.commit();
 }
 
-void CreateBankSchemaWithoutSearchIndex(Database& db) { CreateTablesAndIndexes(db, false); }
+void CreateBankSchemaWithoutDerivedTables(Database& db) { CreateTablesAndIndexes(db, false); }
+
+void AddDerivedTables(Database& db, const IndexProgress& progress) {
+  AddSearchIndex(db, progress);
+  AddQuestionTally(db);
+}

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include "store/search_index.h"
+
 class Database;
 
 // Tables an upgrade file carries, in merge order; their columns must stand in the
@@ -15,9 +17,13 @@ const QStringList& UpgradeTableNames();
 // empty database. Text columns compare without letter case.
 void CreateBankSchema(Database& db, bool upgradeOnly = false);
 
-// A bank without its full-text search index, which is then filled in one pass
-// (AddSearchIndex) after the rows are in: faster than its triggers row by row.
-void CreateBankSchemaWithoutSearchIndex(Database& db);
+// A bank without the tables made from its rows (search index, tally of new questions),
+// which are then filled in one pass (AddDerivedTables) after the rows are in: faster
+// than their triggers row by row.
+void CreateBankSchemaWithoutDerivedTables(Database& db);
+// Makes the tables made from the rows where a bank lacks them or they no longer follow
+// the rows; a search index being built says how far it is through progress.
+void AddDerivedTables(Database& db, const IndexProgress& progress = {});
 
 enum class SchemaObjectType { Table, Index, Trigger, View };
 
@@ -55,8 +61,9 @@ QString BankSchemaProblem(Database& db, const QString& schema = QStringLiteral("
 
 // Brings an opened bank to the program's schema in one transaction: drops triggers,
 // views and indexes no version of the program made, and adds the tables, columns,
-// indexes, triggers and search index that earlier versions lack.
-void BringBankToSchema(Database& db);
+// indexes, triggers and search index that earlier versions lack; a search index
+// being built says how far it is through progress.
+void BringBankToSchema(Database& db, const IndexProgress& progress = {});
 
 // Name of the question-type table of a paper number: "tab_tx" + n.
 QString TypeTableName(int paperNo);

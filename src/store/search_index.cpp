@@ -140,33 +140,40 @@ const char* const kTextTable =
     "stem TEXT, analysis TEXT, note TEXT)";
 // By ref first: the kind alone is no way into the texts (a kind holds nearly every row).
 const char* const kTextIndex = "create unique index ix_findtext_ref on tab_findtext (ref, kind)";
-// Words were once cut otherwise, in a table named tab_find; its name tells an index
-// of those words from this one, which is made anew in its place.
-const char* const kWordTable = "create virtual table tab_findwords using fts4(words)";
-const char* const kRetiredWordTable = "tab_find";
+// Words of each kind in a table of their own, so a phrase only the other kind holds
+// costs nothing. Words were once cut otherwise, and both kinds once shared one table
+// (tab_find, then tab_findwords); their names tell an older index from this one,
+// which is made anew in their place.
+const char* const kQuestionWordTable = "tab_findquestionwords";
+const char* const kArticleWordTable = "tab_findarticlewords";
+const char* const kRetiredWordTables[] = {"tab_find", "tab_findwords"};
+
+QString WordTable(SearchKind kind) {
+  return QLatin1String(kind == SearchKind::Question ? kQuestionWordTable : kArticleWordTable);
+}
 
 // The index row of (kind, ref) made again from its texts.
-QString RefreshSteps(int kind, const QString& ref) {
-  const QString row = QStringLiteral("kind=%1 and ref=%2").arg(kind).arg(ref);
+QString RefreshSteps(SearchKind kind, const QString& ref) {
+  const QString row = QStringLiteral("kind=%1 and ref=%2").arg(static_cast<int>(kind)).arg(ref);
   return QStringLiteral(
-             "delete from tab_findwords where docid=(select docid from tab_findtext where %1); "
-             "insert into tab_findwords(docid, words) select docid, qv_words(stem, analysis, note) from tab_findtext "
+             "delete from %2 where docid=(select docid from tab_findtext where %1); "
+             "insert into %2(docid, words) select docid, qv_words(stem, analysis, note) from tab_findtext "
              "where %1;")
-      .arg(row);
+      .arg(row, WordTable(kind));
 }
 
-QString ForgetSteps(int kind, const QString& ref) {
-  const QString row = QStringLiteral("kind=%1 and ref=%2").arg(kind).arg(ref);
+QString ForgetSteps(SearchKind kind, const QString& ref) {
+  const QString row = QStringLiteral("kind=%1 and ref=%2").arg(static_cast<int>(kind)).arg(ref);
   return QStringLiteral(
-             "delete from tab_findwords where docid=(select docid from tab_findtext where %1); "
+             "delete from %2 where docid=(select docid from tab_findtext where %1); "
              "delete from tab_findtext where %1;")
-      .arg(row);
+      .arg(row, WordTable(kind));
 }
 
-QString SetSteps(int kind, const QString& ref, const QString& assignments) {
+QString SetSteps(SearchKind kind, const QString& ref, const QString& assignments) {
   return QStringLiteral("insert or ignore into tab_findtext(kind, ref) values(%1, %2); "
                         "update tab_findtext set %3 where kind=%1 and ref=%2; ")
-             .arg(kind)
+             .arg(static_cast<int>(kind))
              .arg(ref, assignments) +
          RefreshSteps(kind, ref);
 }
@@ -178,8 +185,8 @@ struct TriggerText {
 };
 
 QVector<TriggerText> Triggers() {
-  const int question = static_cast<int>(SearchKind::Question);
-  const int article = static_cast<int>(SearchKind::Article);
+  const SearchKind question = SearchKind::Question;
+  const SearchKind article = SearchKind::Article;
   const QString exerTexts = QStringLiteral("stem=qv_plain(new.A15), analysis=qv_plain(new.jx)");
   const QString note = QStringLiteral("note=new.A14");
   const QString articleTexts = QStringLiteral("stem=new.sn, analysis=qv_plain(new.n)");
@@ -198,18 +205,70 @@ QVector<TriggerText> Triggers() {
   };
 }
 
-const char* const kFillStatements[] = {
-    "insert into tab_findtext(kind, ref, stem, analysis) select 1, A1, qv_plain(A15), qv_plain(jx) from tab_exer",
-    "insert or ignore into tab_findtext(kind, ref) select 1, A1 from tab_answ where A14 <> ''",
-    "update tab_findtext set note=(select A14 from tab_answ where tab_answ.A1=tab_findtext.ref) "
-    "where kind=1 and ref in (select A1 from tab_answ where A14 <> '')",
-    "insert or ignore into tab_findtext(kind, ref, stem, analysis) select 2, ftid, sn, qv_plain(n) from tab_rule",
-    "insert into tab_findwords(docid, words) select docid, qv_words(stem, analysis, note) from tab_findtext",
+// One statement of the fill, run over slices of its source's row ids so that the
+// build can say how far it is; `?1`/`?2` bound the slice.
+struct FillStep {
+  const char* source;  // the table whose row ids are sliced
+  const char* statement;
 };
+
+const FillStep kFillSteps[] = {
+    {"tab_exer",
+     "insert into tab_findtext(kind, ref, stem, analysis) select 1, A1, qv_plain(A15), qv_plain(jx) from tab_exer "
+     "where rowid >= ?1 and rowid < ?2"},
+    {"tab_rule",
+     "insert or ignore into tab_findtext(kind, ref, stem, analysis) select 2, ftid, sn, qv_plain(n) from tab_rule "
+     "where rowid >= ?1 and rowid < ?2"},
+    {"tab_answ",
+     "insert or ignore into tab_findtext(kind, ref) select 1, A1 from tab_answ where A14 <> '' and rowid >= ?1 and "
+     "rowid < ?2"},
+    {"tab_answ",
+     "update tab_findtext set note=(select A14 from tab_answ where tab_answ.A1=tab_findtext.ref) "
+     "where kind=1 and ref in (select A1 from tab_answ where A14 <> '' and rowid >= ?1 and rowid < ?2)"},
+    {"tab_findtext",
+     "insert into tab_findquestionwords(docid, words) select docid, qv_words(stem, analysis, note) from tab_findtext "
+     "where kind=1 and docid >= ?1 and docid < ?2"},
+    {"tab_findtext",
+     "insert into tab_findarticlewords(docid, words) select docid, qv_words(stem, analysis, note) from tab_findtext "
+     "where kind=2 and docid >= ?1 and docid < ?2"},
+};
+constexpr qint64 kFillSlice = 4096;
+
+struct RowIdSpan {
+  qint64 first = 0;
+  qint64 last = -1;
+  qint64 slices() const { return last < first ? 0 : (last - first) / kFillSlice + 1; }
+};
+
+RowIdSpan SpanOf(Database& db, const char* table) {
+  const QueryResult rows = db.select(QStringLiteral("select min(rowid), max(rowid) from %1").arg(QLatin1String(table)));
+  const QVariantList& row = rows.rows.first();
+  if (row.at(0).isNull()) return {};
+  return {row.at(0).toLongLong(), row.at(1).toLongLong()};
+}
+
+// Slices are counted before the texts are made, so the words' slices are reckoned
+// from the texts' own row count: one text row per question and article at most.
+void FillSearchIndex(Database& db, const IndexProgress& progress) {
+  if (progress) progress(0);
+  const qint64 textRows = SpanOf(db, "tab_exer").slices() + SpanOf(db, "tab_rule").slices();
+  qint64 total = 0;
+  for (const FillStep& step : kFillSteps)
+    total += QLatin1String(step.source) == QLatin1String("tab_findtext") ? textRows : SpanOf(db, step.source).slices();
+  qint64 done = 0;
+  for (const FillStep& step : kFillSteps) {
+    const RowIdSpan span = SpanOf(db, step.source);
+    for (qint64 from = span.first; from <= span.last; from += kFillSlice) {
+      db.exec(QString::fromLatin1(step.statement), {from, from + kFillSlice});
+      if (progress) progress(int(std::min<qint64>(99, 100 * ++done / std::max<qint64>(1, total))));
+    }
+  }
+}
 
 // Every page of candidates runs the word query again, so a page holds more than a list
 // usually shows; their texts are read in slices, so a common word costs what the list shows.
 constexpr int kPageSize = 1000;
+constexpr int kBuildCacheKiB = 256 * 1024;
 constexpr int kSliceSize = 64;
 
 QString SliceStatement(SearchKind kind, int size) {
@@ -303,7 +362,9 @@ void RegisterSearchFunctions(sqlite3* db) {
 
 void CreateSearchIndex(Database& db) {
   Transaction transaction(db);
-  for (const char* statement : {kTextTable, kTextIndex, kWordTable}) db.exec(QString::fromLatin1(statement));
+  for (const char* statement : {kTextTable, kTextIndex}) db.exec(QString::fromLatin1(statement));
+  for (const SearchKind kind : {SearchKind::Question, SearchKind::Article})
+    db.exec(QStringLiteral("create virtual table %1 using fts4(words, matchinfo=fts3)").arg(WordTable(kind)));
   for (const TriggerText& trigger : Triggers())
     db.exec(QStringLiteral("create trigger %1 %2 begin %3 end")
                 .arg(QLatin1String(trigger.name), QLatin1String(trigger.event), trigger.body));
@@ -313,9 +374,9 @@ void CreateSearchIndex(Database& db) {
 namespace {
 
 // The index tables, their triggers and their rows, made from the texts (inside the caller's transaction).
-void BuildSearchIndex(Database& db) {
+void BuildSearchIndex(Database& db, const IndexProgress& progress) {
   CreateSearchIndex(db);
-  for (const char* statement : kFillStatements) db.exec(QString::fromLatin1(statement));
+  FillSearchIndex(db, progress);
 }
 
 SearchResult FindHits(Database& db, const QString& query, SearchKind kind, int limit) {
@@ -329,7 +390,8 @@ SearchResult FindHits(Database& db, const QString& query, SearchKind kind, int l
   const QStringList terms = FoldedTerms(SearchTerms(query));
   for (qint64 after = -1;;) {
     const QueryResult page = db.select(
-        QStringLiteral("select docid from tab_findwords where words match ? and docid > ? order by docid limit %1")
+        QStringLiteral("select docid from %1 where words match ? and docid > ? order by docid limit %2")
+            .arg(WordTable(kind))
             .arg(kPageSize),
         {expression, after});
     if (page.rows.isEmpty()) return result;
@@ -353,21 +415,43 @@ SearchResult FindHits(Database& db, const QString& query, SearchKind kind, int l
 
 }  // namespace
 
-void AddSearchIndex(Database& db) {
-  if (!db.tableExists(QStringLiteral("tab_answ")) || db.tableExists(QStringLiteral("tab_findwords"))) return;
-  RebuildSearchIndex(db);
+namespace {
+
+// An index a version of the program made otherwise, or whose upkeep another version
+// took away (it drops triggers it does not know), no longer matches the texts.
+bool SearchIndexIsCurrent(Database& db) {
+  for (const SearchKind kind : {SearchKind::Question, SearchKind::Article})
+    if (!db.tableExists(WordTable(kind))) return false;
+  const QVector<TriggerText> triggers = Triggers();
+  const int present =
+      db.scalar(QStringLiteral("select count(*) from sqlite_master where type='trigger' and name like 'tr_find_%'"))
+          .toInt();
+  return present == triggers.size();
 }
 
-void RebuildSearchIndex(Database& db) {
+}  // namespace
+
+bool SearchIndexNeedsBuilding(Database& db) {
+  return db.tableExists(QStringLiteral("tab_answ")) && !SearchIndexIsCurrent(db);
+}
+
+void AddSearchIndex(Database& db, const IndexProgress& progress) {
+  if (SearchIndexNeedsBuilding(db)) RebuildSearchIndex(db, progress);
+}
+
+void RebuildSearchIndex(Database& db, const IndexProgress& progress) {
+  // Every text's words land all over the word tables' pages; with the default cache
+  // the same pages are read, decrypted and written again and again.
+  const CacheSizeScope bigCache(db, kBuildCacheKiB);
   Transaction transaction(db);
   for (const TriggerText& trigger : Triggers())
     db.exec(QStringLiteral("drop trigger if exists %1").arg(QLatin1String(trigger.name)));
   // Dropping a word table drops its own tables without reading them; the index of
   // the texts goes with its table.
-  for (const QString& table : {QStringLiteral("tab_findwords"), QString::fromLatin1(kRetiredWordTable),
-                               QStringLiteral("tab_findtext")})
-    db.exec(QStringLiteral("drop table if exists %1").arg(table));
-  BuildSearchIndex(db);
+  QStringList tables = {WordTable(SearchKind::Question), WordTable(SearchKind::Article), QStringLiteral("tab_findtext")};
+  for (const char* retired : kRetiredWordTables) tables.append(QLatin1String(retired));
+  for (const QString& table : tables) db.exec(QStringLiteral("drop table if exists %1").arg(table));
+  BuildSearchIndex(db, progress);
   transaction.commit();
 }
 
@@ -379,7 +463,7 @@ SearchResult SearchBank(Database& db, const QString& query, SearchKind kind, int
     qCWarning(lcStore) << "the search index is damaged, building it again:" << failure.message();
   }
   try {
-    RebuildSearchIndex(db);
+    RebuildSearchIndex(db, {});
   } catch (const SqlError& failure) {
     qCWarning(lcStore) << "the search index could not be built again:" << failure.message();
     throw SearchIndexDamaged(failure.message(), failure.code());

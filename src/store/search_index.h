@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 #include "store/sql_database.h"
 
@@ -37,12 +38,17 @@ void RegisterSearchFunctions(sqlite3* db);
 
 // Creates the index tables and their triggers in a bank (inside CreateBankSchema).
 void CreateSearchIndex(Database& db);
-// Adds and fills the index in a bank made before it existed (a one-time cost).
-void AddSearchIndex(Database& db);
+// Told how far a build of the index is, in percent, as it goes.
+using IndexProgress = std::function<void(int percent)>;
+// Whether a bank lacks the index, holds one an older version made, or lost the
+// triggers that keep it current.
+bool SearchIndexNeedsBuilding(Database& db);
+// Adds and fills the index where SearchIndexNeedsBuilding (a one-time cost).
+void AddSearchIndex(Database& db, const IndexProgress& progress = {});
 // Drops the index tables and their triggers and makes them again from the texts, in
 // one transaction: a damaged index is given up whole, never read. Throws SqlError and
 // leaves the index as it was when that fails.
-void RebuildSearchIndex(Database& db);
+void RebuildSearchIndex(Database& db, const IndexProgress& progress = {});
 
 struct SearchHit {
   SearchKind kind = SearchKind::Question;

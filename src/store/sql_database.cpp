@@ -303,6 +303,18 @@ QueryResult Database::select(const QString& sql, const SqlArgs& args) {
   return result;
 }
 
+QVector<qint64> Database::integers(const QString& sql, const SqlArgs& args) {
+  QVector<qint64> values;
+  sqlite3_stmt* stmt = prepared(sql);
+  if (!stmt) return values;
+  StatementScope scope{stmt};
+  bind(stmt, args);
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) values.append(sqlite3_column_int64(stmt, 0));
+  if (rc != SQLITE_DONE) fail(sql);
+  return values;
+}
+
 QVariant Database::scalar(const QString& sql, const SqlArgs& args) {
   const QueryResult result = select(sql, args);
   if (result.rows.isEmpty() || result.rows.first().isEmpty()) return {};

@@ -93,6 +93,8 @@ class Database {
   QueryResult select(const QString& sql, const SqlArgs& args = {});
   // First column of the first row, or a null value.
   QVariant scalar(const QString& sql, const SqlArgs& args = {});
+  // The first column of every row as whole numbers, for long lists of row ids.
+  QVector<qint64> integers(const QString& sql, const SqlArgs& args = {});
   qint64 lastInsertRowId() const;
   int changes() const;
 

@@ -33,20 +33,19 @@ PaperEstimate EstimatePaper(int paperNo, const QVector<EstimateGroup>& groups, i
 }
 
 PoolRecord ReadPoolRecord(TDM1& dm, int typeCode, const QString& subjectPrefix) {
-  // The same candidates the draw takes; answers are compared here as grading compares them.
-  const QueryResult rows = dm.ADOCn1.select(QStringLiteral("select E2, A2 from tab_answ where A13=? and ") +
-                                                PrefixRangeCondition(QStringLiteral("A10"), subjectPrefix) +
-                                                QStringLiteral(" and f1<>1"),
-                                            {typeCode});
-  PoolRecord pool;
-  for (const QVariantList& row : rows.rows) {
-    ++pool.questions;
-    const QString answer = row.at(0).toString();
-    if (answer.isEmpty()) continue;
-    ++pool.answered;
-    if (AnswersAgree(answer, row.at(1).toString())) ++pool.right;
-  }
-  return pool;
+  // The same candidates the draw takes, counted in the draw's index; the answered ones
+  // from the index of answered questions, so the cost follows the learner's answers,
+  // not the bank. Answers are compared as grading compares them.
+  const QString pool = QStringLiteral(" from tab_answ where A13=? and ") +
+                       PrefixRangeCondition(QStringLiteral("A10"), subjectPrefix) + QStringLiteral(" and f1<>1");
+  PoolRecord record;
+  record.questions = dm.ADOCn1.scalar(QStringLiteral("select count(*)") + pool, {typeCode}).toLongLong();
+  const QueryResult answered =
+      dm.ADOCn1.select(QStringLiteral("select count(*), total(E2 = A2)") + pool + QStringLiteral(" and E2 <> ''"),
+                       {typeCode});
+  record.answered = answered.rows.first().at(0).toLongLong();
+  record.right = qint64(answered.rows.first().at(1).toDouble());
+  return record;
 }
 
 QVector<PaperEstimate> EstimatePapers(TDM1& dm) {

@@ -2,6 +2,7 @@
 
 #include "store/codes.h"
 #include "store/data_module.h"
+#include "store/question_tally.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ StudyFigures ReadStudyFigures(TDM1& dm, const QDate& today) {
   const QVariant day = BankDateValue(today);
   figures.examDate = BankDate(bank.scalar(QStringLiteral("select ExamDate from tab_plan")));
   figures.fixedDaily = FixedDailyCount(dm);
-  figures.newLeft = Count(bank, QStringLiteral("select count(*) from tab_answ where (E2 = '' or E2 is null) and f1<>1"));
+  figures.newLeft = NewQuestionsLeft(bank);
   figures.newToday = Count(bank, QStringLiteral("select count(*) from tab_answ where E1 = ? and E3 = 1"), {day});
   figures.answersToday = Count(bank, QStringLiteral("select A2 from tab_rz where A1 = ?"), {day});
   ReadReviewFigures(bank, day, figures);

@@ -11,6 +11,8 @@
 #include <QTextFragment>
 #include <algorithm>
 #include <map>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -94,10 +96,14 @@ struct Action {
   char16_t ch = 0;  // for Op::Char
 };
 
-const QHash<QByteArray, Action>& actions() {
-  static const QHash<QByteArray, Action> table = [] {
+using ActionTable = std::vector<std::pair<std::string_view, Action>>;
+
+// Sorted by name and searched by halves: every control word of every stored text
+// passes here, so the lookup neither allocates nor hashes.
+const ActionTable& actions() {
+  static const ActionTable table = [] {
     // clang-format off
-    QHash<QByteArray, Action> t = {
+    ActionTable t = {
         {"b", {Op::Bold}}, {"i", {Op::Italic}}, {"ul", {Op::Underline}},
         {"uld", {Op::Underline}}, {"uldb", {Op::Underline}}, {"uldash", {Op::Underline}},
         {"ulw", {Op::Underline}}, {"ulwave", {Op::Underline}}, {"ulth", {Op::Underline}},
@@ -124,8 +130,9 @@ const QHash<QByteArray, Action>& actions() {
           "revtbl", "listtable", "listoverridetable", "rsidtbl", "generator", "themedata",
           "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "nonshppict",
           "shpinst", "pntxta", "pntxtb", "do", "userprops", "docvar", "bkmkstart", "bkmkend"})
-      t.insert(name, {Op::SkipDest});
+      t.emplace_back(name, Action{Op::SkipDest});
     // clang-format on
+    std::sort(t.begin(), t.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return t;
   }();
   return table;
@@ -148,8 +155,15 @@ struct Group {
   int uc = 1;
 };
 
+const Action* findAction(std::string_view name) {
+  const ActionTable& table = actions();
+  const auto it = std::lower_bound(table.begin(), table.end(), name,
+                                   [](const auto& entry, std::string_view key) { return entry.first < key; });
+  return it != table.end() && it->first == name ? &it->second : nullptr;
+}
+
 struct Word {
-  QByteArray name;
+  std::string_view name;  // inside the text being read
   bool hasParam = false;
   int param = 0;
 };
@@ -208,7 +222,6 @@ class Reader {
   QByteArray bytes_;           // \'xx and raw bytes, decoded together so pairs stay whole
   QString text_;               // decoded text not yet given to the sink
   int pendingParagraphs_ = 0;  // \par ends a paragraph; the next one starts only with content
-  std::map<int, QStringDecoder> decoders_;
 };
 
 void Reader::read() {
@@ -345,7 +358,7 @@ Word Reader::readWord() {
   Word w;
   const qsizetype start = pos_;
   while (!atEnd() && isAsciiLetter(peek())) ++pos_;
-  w.name = data_.mid(start, pos_ - start);
+  w.name = std::string_view(data_.constData() + start, std::size_t(pos_ - start));
   bool negative = false;
   if (!atEnd() && peek() == '-' && pos_ + 1 < data_.size() && isDigit(data_[pos_ + 1])) {
     negative = true;
@@ -363,8 +376,8 @@ Word Reader::readWord() {
 
 void Reader::controlWord() {
   const Word word = readWord();
-  const auto it = actions().constFind(word.name);
-  const bool known = it != actions().cend();
+  const Action* it = findAction(word.name);
+  const bool known = it != nullptr;
   if (known && it->op == Op::Bin) {
     // Raw bytes follow; they may contain braces, so they are stepped over blindly.
     pos_ += std::clamp<qint64>(word.param, 0, data_.size() - pos_);
@@ -530,7 +543,9 @@ void Reader::appendChar(QChar c) {
 // same characters given by \uN are.
 void Reader::flushBytes() {
   if (bytes_.isEmpty()) return;
-  const QString decoded = decoderFor(codepage()).decode(bytes_);
+  // Every code page a text may name reads plain ASCII as ASCII.
+  const bool ascii = std::all_of(bytes_.cbegin(), bytes_.cend(), [](char b) { return uchar(b) < 0x80; });
+  const QString decoded = ascii ? QString::fromLatin1(bytes_) : decoderFor(codepage()).decode(bytes_);
   bytes_.clear();
   for (const QChar c : decoded) {
     if (c == QChar::ParagraphSeparator) {
@@ -567,13 +582,16 @@ int Reader::codepage() const {
   return fontCodepages_.value(font, documentCodepage_);
 }
 
+// Opening a converter costs more than a whole short text; each thread keeps the ones
+// it opened (they hold no state between texts).
 QStringDecoder& Reader::decoderFor(int codepage) {
-  auto it = decoders_.find(codepage);
-  if (it == decoders_.end()) {
+  thread_local std::map<int, QStringDecoder> decoders;
+  auto it = decoders.find(codepage);
+  if (it == decoders.end()) {
     QStringDecoder decoder(codecName(codepage).constData(), QStringConverter::Flag::Stateless);
     if (!decoder.isValid())
       decoder = QStringDecoder(QStringConverter::Latin1, QStringConverter::Flag::Stateless);
-    it = decoders_.emplace(codepage, std::move(decoder)).first;
+    it = decoders.emplace(codepage, std::move(decoder)).first;
   }
   it->second.resetState();
   return it->second;

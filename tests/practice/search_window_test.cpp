@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
@@ -16,29 +17,34 @@
 #include "practice/chapter_browser.h"
 #include "regulations/regulation_browser.h"
 #include "store/data_module.h"
+#include "toolkit/marked_rows.h"
 #include "toolkit/modal_responder.h"
 
 namespace {
 
 QString Status(QWidget* window) { return window->findChild<QLabel*>(QStringLiteral("status"))->text(); }
 
-QListWidget* Results(QWidget* window) { return window->findChild<QListWidget*>(QStringLiteral("results")); }
+QListView* Results(QWidget* window) { return window->findChild<QListView*>(QStringLiteral("results")); }
+
+int HitCount(QWidget* window) { return Results(window)->model()->rowCount(); }
 
 void DoubleClickHit(QWidget* window, int row) {
-  QListWidget* list = Results(window);
-  QListWidgetItem* item = list->item(row);
-  list->scrollToItem(item);
+  QListView* list = Results(window);
+  const QModelIndex index = list->model()->index(row, 0);
+  list->scrollTo(index);
   // The view takes a double click only on the row it saw pressed first.
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+}
+
+QString HitMarkup(QWidget* window, int row) {
+  return Results(window)->model()->index(row, 0).data(MarkedRowDelegate::kMarkupRole).toString();
 }
 
 // The text a hit shows, markup left out.
 QString HitText(QWidget* window, int row) {
-  QListWidget* list = Results(window);
-  auto* label = qobject_cast<QLabel*>(list->itemWidget(list->item(row)));
   QTextDocument document;
-  document.setHtml(label->text());
+  document.setHtml(HitMarkup(window, row));
   return document.toPlainText();
 }
 
@@ -77,8 +83,7 @@ TEST_F(SearchWindowTest, TheChapterBrowserListsMarkedHitsAndPractisesFromTheChos
         const QString text = HitText(search, row);
         EXPECT_TRUE(text.contains(QStringLiteral("安全生产")) || text.contains(QStringLiteral("责任")))
             << text.toStdString();
-        auto* label = qobject_cast<QLabel*>(Results(search)->itemWidget(Results(search)->item(row)));
-        EXPECT_TRUE(label->text().contains(QStringLiteral("<span"))) << text.toStdString();
+        EXPECT_TRUE(HitMarkup(search, row).contains(QStringLiteral("<span"))) << text.toStdString();
       }
       DoubleClickHit(search, 1);
       EXPECT_TRUE(search->isVisible()) << "the hits stay for the next one";
@@ -146,7 +151,7 @@ TEST_F(SearchWindowTest, HostileTextIsSearchedAsWrittenAndNothingBreaks) {
     type(&window, "searchText", QString::fromUtf8(c.text));
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("searchButton")), Qt::LeftButton);
     EXPECT_EQ(Status(&window), QString::fromUtf8(c.status)) << c.text;
-    EXPECT_EQ(Results(&window)->count(), 0) << c.text;
+    EXPECT_EQ(HitCount(&window), 0) << c.text;
   }
   EXPECT_GT(dm->ADOCn1.scalar(QStringLiteral("select count(*) from tab_answ")).toInt(), 0);
   EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("openHit"))->isEnabled());
@@ -217,7 +222,7 @@ TEST_F(SearchWindowTest, ADamagedIndexIsRebuiltForTheSearchOrTheLearnerIsToldWhy
     bank.setBusyTimeout(50);
     search();
     EXPECT_EQ(said, QStringList{QStringLiteral("提示|搜索索引已损坏，重建未能完成：题库正被其他程序使用，请稍后再试！")});
-    EXPECT_EQ(Results(&window)->count(), 0);
+    EXPECT_EQ(HitCount(&window), 0);
     EXPECT_EQ(BankSnapshot(bank), before);
     other.exec(QStringLiteral("rollback"));
   }

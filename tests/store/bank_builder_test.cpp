@@ -29,11 +29,14 @@ TEST(BankSchema, HasEveryTableAndColumnCompareWithoutCase) {
   FixtureBank bank;
   Database db;
   ASSERT_TRUE(db.open(bank.bankPath(), BankKey()));
-  // tab_findwords is the word index; the engine keeps its words in the tab_findwords_* tables.
-  const QStringList expected = {"tab_answ", "tab_cj", "tab_exer", "tab_fgmc", "tab_findtext", "tab_findwords",
-                                "tab_findwords_content", "tab_findwords_docsize", "tab_findwords_segdir",
-                                "tab_findwords_segments", "tab_findwords_stat", "tab_kmmc", "tab_plan",
-                                "tab_review", "tab_rule", "tab_rz", "tab_sj", "tab_title", "tab_tx1",
+  // Each kind's words are a word index; the engine keeps them in its *_content, *_segdir … tables.
+  const QStringList expected = {"tab_answ", "tab_cj", "tab_exer", "tab_fgmc", "tab_findarticlewords",
+                                "tab_findarticlewords_content", "tab_findarticlewords_segdir",
+                                "tab_findarticlewords_segments", "tab_findarticlewords_stat",
+                                "tab_findquestionwords", "tab_findquestionwords_content",
+                                "tab_findquestionwords_segdir", "tab_findquestionwords_segments",
+                                "tab_findquestionwords_stat", "tab_findtext", "tab_kmmc", "tab_plan",
+                                "tab_review", "tab_rule", "tab_rz", "tab_sj", "tab_tally", "tab_title", "tab_tx1",
                                 "tab_tx2", "tab_tx3", "tab_tx4", "tab_tx5", "tab_zf"};
   EXPECT_EQ(db.tableNames(), expected);
   EXPECT_EQ(db.columnNames(QStringLiteral("tab_answ")).join(','),

@@ -194,7 +194,8 @@ TEST_F(SearchBankTest, ADamagedIndexIsMadeAgainFromTheTextsAndSearchedAgain) {
   DamageSearchIndex(db());
   ASSERT_TRUE(OnlyTheSearchIndexIsFoundDamaged(db()));
   try {
-    db().select(QStringLiteral("select docid from tab_findwords where words match ?"), {QStringLiteral("\"拒绝\"")});
+    db().select(QStringLiteral("select docid from tab_findquestionwords where words match ?"),
+                {QStringLiteral("\"拒绝\"")});
     FAIL() << "the damaged index answered a word query";
   } catch (const SqlError& failure) {
     EXPECT_EQ(TroubleOf(failure), BankTrouble::Damaged) << failure.what();
@@ -216,11 +217,27 @@ TEST_F(SearchBankTest, ADamagedIndexIsMadeAgainFromTheTextsAndSearchedAgain) {
 }
 
 // Banks of earlier versions: one from before the index, one whose words were cut
-// the older way (letter runs whole, no symbols) in a table of the older name.
+// the older way (letter runs whole, no symbols) in a table of the older name, one
+// with both kinds' words in one table, and one whose upkeep another version dropped.
 void DropSearchIndex(Database& db) {
   const QueryResult triggers = db.select(QStringLiteral("select name from sqlite_master where type='trigger'"));
   for (const QVariantList& row : triggers.rows) db.exec(QStringLiteral("drop trigger ") + row.at(0).toString());
-  for (const char* name : {"tab_findwords", "tab_findtext"}) db.exec(QStringLiteral("drop table %1").arg(QLatin1String(name)));
+  for (const char* name : {"tab_findquestionwords", "tab_findarticlewords", "tab_findtext"})
+    db.exec(QStringLiteral("drop table %1").arg(QLatin1String(name)));
+}
+
+void KeepBothKindsInOneTable(Database& db) {
+  db.exec(QStringLiteral("create table tab_findtext (docid INTEGER PRIMARY KEY, kind INTEGER NOT NULL, ref TEXT "
+                         "COLLATE NOCASE NOT NULL, stem TEXT, analysis TEXT, note TEXT)"));
+  db.exec(QStringLiteral("create virtual table tab_findwords using fts4(words)"));
+}
+
+// The index tables stay, but a version that knew other triggers dropped these.
+void LoseTheUpkeep(Database& db) {
+  db.exec(QStringLiteral("create table tab_findtext (docid INTEGER PRIMARY KEY, kind INTEGER NOT NULL, ref TEXT "
+                         "COLLATE NOCASE NOT NULL, stem TEXT, analysis TEXT, note TEXT)"));
+  for (const char* name : {"tab_findquestionwords", "tab_findarticlewords"})
+    db.exec(QStringLiteral("create virtual table %1 using fts4(words, matchinfo=fts3)").arg(QLatin1String(name)));
 }
 
 void KeepOlderWords(Database& db) {
@@ -237,7 +254,10 @@ TEST(SearchIndexOfOlderBanks, IsMadeOnOpeningFromTheTextsAlreadyThere) {
   const struct {
     const char* name;
     void (*older)(Database&);
-  } cases[] = {{"no index", [](Database&) {}}, {"words cut the older way", KeepOlderWords}};
+  } cases[] = {{"no index", [](Database&) {}},
+               {"words cut the older way", KeepOlderWords},
+               {"both kinds in one table", KeepBothKindsInOneTable},
+               {"upkeep dropped", LoseTheUpkeep}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FixtureBank bank(SearchContent);
@@ -252,6 +272,7 @@ TEST(SearchIndexOfOlderBanks, IsMadeOnOpeningFromTheTextsAlreadyThere) {
     auto dm = bank.open();
     Database& db = dm->ADOCn1;
     EXPECT_FALSE(db.tableExists(QStringLiteral("tab_find")));
+    EXPECT_FALSE(db.tableExists(QStringLiteral("tab_findwords")));
     EXPECT_EQ(SearchBank(db, QStringLiteral("老笔记"), SearchKind::Question).hits.size(), 1);
     EXPECT_EQ(SearchBank(db, QStringLiteral("拒绝权"), SearchKind::Question).hits.size(), 1);
     EXPECT_EQ(SearchBank(db, QStringLiteral("0%"), SearchKind::Question).hits.size(), 1);

@@ -6,8 +6,8 @@
 // sound table, but a word query finds the lists malformed.
 inline void DamageSearchIndex(Database& db) {
   const QString junk = QStringLiteral("x'ffffffffffffffffffffffffffffffff'");
-  db.exec(QStringLiteral("update tab_findwords_segdir set root=%1").arg(junk));
-  db.exec(QStringLiteral("update tab_findwords_segments set block=%1").arg(junk));
+  db.exec(QStringLiteral("update tab_findquestionwords_segdir set root=%1").arg(junk));
+  db.exec(QStringLiteral("update tab_findquestionwords_segments set block=%1").arg(junk));
 }
 
 // integrity_check finds nothing wrong but the word index: it says "ok" on engines that

@@ -8,6 +8,7 @@
 
 #include "shell/services/app_state.h"
 #include "shell/services/message_dialog.h"
+#include "shell/services/progress_window.h"
 #include "store/bank_backup.h"
 #include "store/data_module.h"
 #include "toolkit/modal_responder.h"
@@ -96,10 +97,23 @@ void SayConvertedFormat(const QString& keptAs) {
       QMessageBox::Ok);
 }
 
+// A bank an older version left, or one in another format, takes a while to open the
+// first time: a window says so and how far it is, before any other is shown.
+std::unique_ptr<TDM1> OpenBankShowingProgress(const QString& programDir, const QString& bankPath) {
+  TFrmProgress opening;
+  InstallProgressWindow(&opening);
+  auto dm = std::make_unique<TDM1>(programDir, nullptr, bankPath, [](const QString& stage, int percent) {
+    ShowProgress(percent < 0 ? stage : QStringLiteral("%1 %2%").arg(stage).arg(percent));
+  });
+  HideProgress();
+  InstallProgressWindow(nullptr);
+  return dm;
+}
+
 }  // namespace
 
 std::unique_ptr<TDM1> ConnectBank(const QString& programDir, const QString& bankPath) {
-  auto dm = std::make_unique<TDM1>(programDir, nullptr, bankPath);
+  auto dm = OpenBankShowingProgress(programDir, bankPath);
   if (dm->connected()) {
     if (!dm->convertedFrom().isEmpty()) SayConvertedFormat(dm->convertedFrom());
     return dm;
