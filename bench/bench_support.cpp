@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include <cstdio>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -13,15 +15,36 @@
 
 #include "bank_source.h"
 #include "store/data_module.h"
+#include "store/sql_database.h"
 
 namespace {
 
 // Bump when the bank builder's output changes, so stale banks are not reused.
-const QString kBenchFolder = QDir::tempPath() + QStringLiteral("/quorvane-bench-v5/");
+const QString kBenchFolder = QDir::tempPath() + QStringLiteral("/quorvane-bench-v6/");
 
 SyntheticBankSize SizeOf(Scale scale) {
   if (scale == Scale::K300) return {300000, 6000, 60000};
+  if (scale == Scale::K10) return {10000, 200, 2000};
   return {100000, 2000, 20000};
+}
+
+constexpr int kAnsweredQuestions = 10000;
+
+// The learner of every synthetic bank has answered 10,000 questions spread over the
+// bank, three in ten wrongly, and all of them are due for review: the same set at
+// every size, so a cost that follows the set stays flat from 10k to 300k.
+void GiveLearnerHistory(const QString& bank) {
+  Database db;
+  if (!db.open(bank, BankKey())) throw std::runtime_error("cannot open the synthetic bank");
+  const QString answered = QStringLiteral("rowid in (select rowid from tab_answ where rowid % max(1, (select count(*) "
+                                          "from tab_answ) / %1) = 0 limit %1)")
+                               .arg(kAnsweredQuestions);
+  Transaction transaction(db);
+  db.exec(QStringLiteral("update tab_answ set E1='2026-12-01', E3=1, E4=1, E2=A2 where ") + answered);
+  db.exec(QStringLiteral("update tab_answ set E4=-1, E2='X' where E3=1 and rowid % 10 < 3"));
+  db.exec(QStringLiteral("insert into tab_review (A1, DueDate, Interval, Lapses, Reps, LastDate) select A1, "
+                         "'2026-12-02', 1, 0, 1, '2026-12-01' from tab_answ where E3=1"));
+  transaction.commit();
 }
 
 QString MakeBank(Scale scale) {
@@ -34,6 +57,7 @@ QString MakeBank(Scale scale) {
     if (!QFile::copy(bundled, bank)) throw std::runtime_error("no demo bank beside the benchmark");
   } else {
     BuildSyntheticBank(bank, BankKey(), SizeOf(scale));
+    GiveLearnerHistory(bank);
   }
   return dir;
 }
@@ -95,6 +119,8 @@ QString ScaleName(Scale scale) {
   switch (scale) {
     case Scale::Demo:
       return QStringLiteral("demo");
+    case Scale::K10:
+      return QStringLiteral("10k");
     case Scale::K100:
       return QStringLiteral("100k");
     case Scale::K300:
@@ -187,3 +213,28 @@ int ReadAll(sqlite3* db, const QByteArray& sql) {
 }
 
 }  // namespace raw
+
+void ScaleTableReporter::ReportRuns(const std::vector<Run>& runs) {
+  ConsoleReporter::ReportRuns(runs);
+  for (const Run& run : runs) {
+    // "Row/scale/iterations:1/manual_time"
+    const QStringList parts = QString::fromStdString(run.benchmark_name()).split(QLatin1Char('/'));
+    const auto wall = run.counters.find("wall_ms");
+    const auto rawWall = run.counters.find("raw_wall_ms");
+    if (parts.size() < 2 || wall == run.counters.end() || rawWall == run.counters.end()) continue;
+    costs_[parts.at(0)][parts.at(1)] = {wall->second.value, rawWall->second.value};
+  }
+}
+
+void ScaleTableReporter::Finalize() {
+  ConsoleReporter::Finalize();
+  std::printf("\nScale: wall time at 300k divided by wall time at 10k (near 1 where the set does not grow)\n");
+  std::printf("%-36s %12s %12s %10s %10s\n", "row", "10k ms", "300k ms", "program", "raw");
+  for (auto row = costs_.cbegin(); row != costs_.cend(); ++row) {
+    const auto small = row.value().constFind(QStringLiteral("10k"));
+    const auto large = row.value().constFind(QStringLiteral("300k"));
+    if (small == row.value().cend() || large == row.value().cend()) continue;
+    std::printf("%-36s %12.2f %12.2f %9.2fx %9.2fx\n", qPrintable(row.key()), small->first, large->first,
+                large->first / small->first, large->second / small->second);
+  }
+}

@@ -7,14 +7,17 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QByteArray>
+#include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
 
-// Banks the rows run on: the bundled demo bank, and synthetic banks of 100,000 and
-// 300,000 questions (made once into the temporary folder and reused).
-enum class Scale { Demo, K100, K300 };
+// Banks the rows run on: the bundled demo bank, and synthetic banks of 10,000, 100,000
+// and 300,000 questions (made once into the temporary folder and reused), each with
+// the same learner's history: 10,000 questions answered, all due for review.
+enum class Scale { Demo, K10, K100, K300 };
 QString ScaleName(Scale scale);
 // The program folder holding the scale's bank (as BankRelativePath() below it).
 QString BenchProgramDir(Scale scale);
@@ -36,6 +39,17 @@ struct Side {
 // every round) and reports, per operation, median and minimum CPU and wall time of
 // each side and the ratio of the medians of CPU time (program ÷ raw).
 void RunPaired(benchmark::State& state, int rounds, int batch, const Side& program, const Side& raw);
+
+// The console's report, then a table of each row's cost at 300k over its cost at 10k.
+class ScaleTableReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override;
+  void Finalize() override;
+
+ private:
+  // Row name → scale name → (program wall ms, raw wall ms).
+  QMap<QString, QMap<QString, QPair<double, double>>> costs_;
+};
 
 // Bytes the heap holds right now (not what the process once touched).
 qint64 LiveHeapBytes();

@@ -10,12 +10,14 @@
 #include "exam/paper_catalog.h"
 #include "practice/chapter_browser.h"
 #include "practice/judge.h"
+#include "practice/search_window.h"
 #include "shell/services/app_state.h"
 #include "store/codes.h"
 #include "store/data_module.h"
 #include "store/jet_dialect.h"
 #include "store/schema.h"
 #include "store/search_index.h"
+#include "study/pass_estimate.h"
 #include "study/study_target.h"
 #include "toolkit/clock.h"
 #include "toolkit/modal_responder.h"
@@ -47,9 +49,16 @@ void LeaveAnswersOnThePage(sqlite3* db, int round) {
             {round * 50});
 }
 
+// A set as the chapter list opens it: new questions of a section (4) or a leaf chapter
+// (6), or with no chapter (0) today's reviews across the bank (the learner's 10,000).
+QString SetStatement(TDM1& dm, int codeLength) {
+  if (codeLength == 0) return TFrmkmmc::SelectionStatement(TFrmkmmc::DueReview, {});
+  return TFrmkmmc::SelectionStatement(TFrmkmmc::NewQuestions, FullestChapter(dm, codeLength));
+}
+
 void OpenSet(benchmark::State& state, Scale scale, int codeLength) {
   auto dm = OpenBank(BenchProgramDir(scale));
-  const QString statement = TFrmkmmc::SelectionStatement(TFrmkmmc::NewQuestions, FullestChapter(*dm, codeLength));
+  const QString statement = SetStatement(*dm, codeLength);
   const QByteArray rawStatement = EngineSql(statement);
   sqlite3* db = dm->ADOCn1.handle();
   Dataset& set = dm->Cn1Query_tm;
@@ -154,7 +163,7 @@ void RecordOneAnswer(benchmark::State& state, Scale scale) {
 QVariantList DrawGroupRaw(sqlite3* db, const DrawPlanGroup& group) {
   const QVariantList candidates = raw::Exec(
       db, EngineSql(QStringLiteral("select rowid from tab_answ where A13=? and ") +
-                    PrefixRangeCondition(QStringLiteral("A10"), group.subjectPrefix) + QStringLiteral(" and f1<>1 order by E3")),
+                    PrefixRangeCondition(QStringLiteral("A10"), group.subjectPrefix) + QStringLiteral(" and f1<>1")),
       {group.typeCode});
   QVariantList picked = candidates;
   for (int i = 0; i < std::min<int>(group.count, picked.size()); ++i)
@@ -318,15 +327,20 @@ const QStringList kSearches = {QStringLiteral("安全生产"), QStringLiteral("�
                                QStringLiteral("应急预案")};
 
 // The statements a search sends, until the list is full or the candidates run out.
-int SearchRaw(sqlite3* db, const QString& expression, int limit) {
+int SearchRaw(sqlite3* db, const QString& expression, int limit, SearchKind kind) {
+  const QByteArray words = kind == SearchKind::Question ? "tab_findquestionwords" : "tab_findarticlewords";
   const QByteArray slice =
-      "select t.ref, a.A10, k.C2, t.stem, t.analysis, t.note from tab_findtext t "
-      "join tab_answ a on a.A1=t.ref left join tab_kmmc k on k.C1=a.A10 "
-      "where t.docid in (%1) and t.kind=1 and (a.E2 is null or a.E2 <> 'zero') order by t.docid";
+      kind == SearchKind::Question
+          ? "select t.ref, a.A10, k.C2, t.stem, t.analysis, t.note from tab_findtext t "
+            "join tab_answ a on a.A1=t.ref left join tab_kmmc k on k.C1=a.A10 "
+            "where t.docid in (%1) and t.kind=1 and (a.E2 is null or a.E2 <> 'zero') order by t.docid"
+          : "select t.ref, r.id, g.n, t.stem, t.analysis, t.note from tab_findtext t "
+            "join tab_rule r on r.ftid=t.ref left join tab_fgmc g on g.id=r.id "
+            "where t.docid in (%1) and t.kind=2 order by t.docid";
   int listed = 0;
   for (qint64 after = -1; listed < limit;) {
     const QVariantList page = raw::Exec(
-        db, "select docid from tab_findquestionwords where words match ? and docid > ? order by docid limit 1000",
+        db, "select docid from " + words + " where words match ? and docid > ? order by docid limit 1000",
         {expression, after});
     if (page.isEmpty()) break;
     after = page.last().toLongLong();
@@ -340,22 +354,71 @@ int SearchRaw(sqlite3* db, const QString& expression, int limit) {
 }
 
 // One row of searches, program against raw statements, alternating.
-void RunSearches(benchmark::State& state, Scale scale, const QStringList& queries) {
+void RunSearches(benchmark::State& state, Scale scale, const QStringList& queries,
+                 SearchKind kind = SearchKind::Question) {
   auto dm = OpenBank(BenchProgramDir(scale));
   QStringList expressions;
   for (const QString& query : queries) expressions.append(SearchMatchExpression(query));
   int next = 0, rawNext = 0;
   RunPaired(state, 15, 4,
+            {[] {}, [&] { benchmark::DoNotOptimize(SearchBank(dm->ADOCn1, queries[next++ % queries.size()], kind)); }},
             {[] {}, [&] {
-               benchmark::DoNotOptimize(SearchBank(dm->ADOCn1, queries[next++ % queries.size()], SearchKind::Question));
-             }},
-            {[] {}, [&] {
-               benchmark::DoNotOptimize(SearchRaw(dm->ADOCn1.handle(), expressions[rawNext++ % expressions.size()], 200));
+               benchmark::DoNotOptimize(
+                   SearchRaw(dm->ADOCn1.handle(), expressions[rawNext++ % expressions.size()], 200, kind));
              }});
-  state.counters["hits_first"] = SearchBank(dm->ADOCn1, queries[0], SearchKind::Question).hits.size();
+  state.counters["hits_first"] = SearchBank(dm->ADOCn1, queries[0], kind).hits.size();
 }
 
 void SearchQuestions(benchmark::State& state, Scale scale) { RunSearches(state, scale, kSearches); }
+
+// A phrase every question holds and no article (and the other way round): the kind
+// is told apart inside the index, so finding nothing costs nothing.
+void SearchArticlesForAQuestionPhrase(benchmark::State& state, Scale scale) {
+  RunSearches(state, scale, {QStringLiteral("安全生产")}, SearchKind::Article);
+}
+
+void SearchQuestionsForAnArticlePhrase(benchmark::State& state, Scale scale) {
+  RunSearches(state, scale, {QStringLiteral("生产经营单位")}, SearchKind::Question);
+}
+
+// From Enter to the list on screen: the search, the list's rows and their painting.
+void SearchWindowList(benchmark::State& state, Scale scale) {
+  auto dm = OpenBank(BenchProgramDir(scale));
+  SearchWindow window(*dm, SearchKind::Question);
+  window.show();
+  auto* list = window.findChild<QWidget*>(QStringLiteral("results"));
+  const QString expression = SearchMatchExpression(kSearches.first());
+  RunPaired(state, 15, 2,
+            {[] {}, [&] {
+               window.search(kSearches.first());
+               window.repaint();
+               list->repaint();
+             }},
+            {[] {}, [&] { benchmark::DoNotOptimize(SearchRaw(dm->ADOCn1.handle(), expression, 200, SearchKind::Question)); }});
+}
+
+// 通过预测: each paper's draw groups, counted in the engine.
+void EstimatePassing(benchmark::State& state, Scale scale) {
+  auto dm = OpenBank(BenchProgramDir(scale));
+  sqlite3* db = dm->ADOCn1.handle();
+  RunPaired(state, 9, 2, {[] {}, [&] { benchmark::DoNotOptimize(EstimatePapers(*dm)); }},
+            {[] {}, [&] {
+               for (int paperNo = 1; paperNo <= 5; ++paperNo) {
+                 const QByteArray types = "select A1, B1, B2, B3 from tab_tx" + QByteArray::number(paperNo);
+                 raw::ReadAll(db, types);
+                 for (const DrawPlanGroup& g : DrawPlan()) {
+                   if (g.paperNo != paperNo) continue;
+                   const QByteArray pool = (QStringLiteral(" from tab_answ where A13=? and ") +
+                                            PrefixRangeCondition(QStringLiteral("A10"), g.subjectPrefix) +
+                                            QStringLiteral(" and f1<>1"))
+                                               .toUtf8();
+                   raw::Exec(db, "select count(*)" + pool, {g.typeCode});
+                   raw::Exec(db, "select count(*), total(E2 = A2)" + pool + " and E2 <> ''", {g.typeCode});
+                 }
+                 raw::ReadAll(db, types);
+               }
+             }});
+}
 
 // Searches inside runs and across punctuation: digits inside a number, a phrase over a
 // comma, a pair of brackets around a blank (symbols alone), a letter with its stop.
@@ -425,8 +488,10 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QList<Scale> all = {Scale::Demo, Scale::K100, Scale::K300};
+  // Rows whose cost must follow the learner's set, not the bank, also at 10k.
+  const QList<Scale> scaled = {Scale::Demo, Scale::K10, Scale::K100, Scale::K300};
   Register("DrawPaper2", DrawPaperTwo, all);
-  RegisterOpenSet("OpenSubjectSet", 2, all);
+  RegisterOpenSet("OpenDueReviewSet", 0, all);
   RegisterOpenSet("OpenSectionSet", 4, all);
   RegisterOpenSet("OpenChapterSet", 6, all);
   Register("RecordOneAnswer", RecordOneAnswer, all);
@@ -435,11 +500,17 @@ int main(int argc, char** argv) {
   Register("RecordStudyTime", RecordStudyTime, all);
   Register("SearchQuestions", SearchQuestions, all);
   Register("SearchInsideRuns", SearchInsideRuns, all);
-  Register("ReadTodaysFigures", ReadTodaysFigures, all);
-  Register("BuildSearchIndex", BuildSearchIndex, {Scale::Demo, Scale::K100});
-  Register("MergeUpgrade50k", MergeUpgrade, {Scale::K100, Scale::K300});
+  Register("SearchWindowList", SearchWindowList, all);
+  Register("SearchArticlesForAQuestionPhrase", SearchArticlesForAQuestionPhrase, scaled);
+  Register("SearchQuestionsForAnArticlePhrase", SearchQuestionsForAnArticlePhrase, scaled);
+  Register("ReadTodaysFigures", ReadTodaysFigures, scaled);
+  Register("EstimatePassing", EstimatePassing, scaled);
+  Register("BuildSearchIndex", BuildSearchIndex, scaled);
+  // The upgrade file belongs to the synthetic banks' product, not the demo bank's.
+  Register("MergeUpgrade50k", MergeUpgrade, {Scale::K10, Scale::K100, Scale::K300});
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  ScaleTableReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "exam/paper_catalog.h"
 #include "store/codes.h"
 #include "store/schema.h"
+#include "store/search_index.h"
 #include "store/sql_database.h"
 #include "toolkit/rtf_codec.h"
 
@@ -360,6 +361,7 @@ ImportPlan PlanImport(Database& db, const QVector<ImportRow>& rows) {
 
 int ImportQuestions(Database& db, const ImportPlan& plan) {
   Transaction transaction(db);
+  BulkTextAppend newTexts(db);
   int number = NextUserQuestionNumber(db);
   int stored = 0;
   for (const ImportCandidate& candidate : plan.rows) {
@@ -369,6 +371,7 @@ int ImportQuestions(Database& db, const ImportPlan& plan) {
     InsertNewQuestion(db, UserQuestionId(q.chapter, q.typeCode, candidate.optionCount, number++), q);
     ++stored;
   }
+  newTexts.finish();
   transaction.commit();
   return stored;
 }

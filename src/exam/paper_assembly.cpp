@@ -187,12 +187,12 @@ QRandomGenerator& DrawRandom() {
 }  // namespace
 
 QVector<qint64> DrawGroup(TDM1& dm, int typeCode, int count, const QString& subjectPrefix) {
-  // The group's candidates in the order the draw has always used (fewest answers
-  // first); only their row ids are read.
+  // The group's candidates as the draw index holds them; only their row ids are read.
+  // Every subset of the group is equally likely to be drawn, so their order (the draw
+  // once sorted them by answers given) changes nothing but the cost of a sort.
   const QVector<qint64> candidates =
       dm.ADOCn1.integers(QStringLiteral("select rowid from tab_answ where A13=? and ") +
-                             PrefixRangeCondition(QStringLiteral("A10"), subjectPrefix) +
-                             QStringLiteral(" and f1<>1 order by E3"),
+                             PrefixRangeCondition(QStringLiteral("A10"), subjectPrefix) + QStringLiteral(" and f1<>1"),
                          {typeCode});
   const int k = int(candidates.size());
   // A group with too few candidates takes them all.

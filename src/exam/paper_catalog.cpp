@@ -70,7 +70,7 @@ QVector<int> PapersOfChapter(const QString& chapterCode) {
 QString SubjectFilter(int paperNo) {
   QStringList tests;
   for (const QString& prefix : SubjectPrefixes(paperNo))
-    tests.append(QStringLiteral("Left(A10,%1) = %2").arg(prefix.size()).arg(QuoteSqlText(prefix)));
+    tests.append(PrefixRangeCondition(QStringLiteral("A10"), prefix));
   if (tests.isEmpty()) return {};
   return QStringLiteral("(%1) and").arg(tests.join(QStringLiteral(" or ")));
 }

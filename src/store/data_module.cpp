@@ -118,6 +118,11 @@ void TDM1::DataModuleCreate(const QString& programDirectory, const QString& bank
   qCInfo(lcStore) << "opened the bank" << bank;
   // Never throws: a bank the program cannot use is closed again and says why.
   try {
+    // The learner's answered and due questions lie all over a large bank; a cache that
+    // holds their pages keeps today's figures and the review set from reading and
+    // decrypting them again after every screen. It fills only as pages are read.
+    constexpr int kBankCacheKiB = 16 * 1024;
+    ADOCn1.exec(QStringLiteral("pragma main.cache_size = %1").arg(-kBankCacheKiB));
     if (const QString problem = BankSchemaProblem(ADOCn1); !problem.isEmpty()) {
       connectionProblem_ = QStringLiteral("题库文件不完整（%1）。").arg(problem);
     } else {

@@ -42,6 +42,8 @@ const char* const kReviewTable =
     "create table tab_review (A1 TEXT(20) NOT NULL UNIQUE, DueDate DATETIME, Interval INTEGER, Lapses INTEGER, "
     "Reps INTEGER, LastDate DATETIME)";
 const char* const kReviewIndex = "create index if not exists ix_review_due on tab_review (DueDate)";
+// Today's target counts the reviews done today: only today's rows.
+const char* const kReviewDayIndex = "create index if not exists ix_review_last on tab_review (LastDate)";
 
 const char* const kIndexes[] = {
     "create index if not exists ix_answ_a10 on tab_answ (A10)",
@@ -54,8 +56,9 @@ const char* const kIndexes[] = {
     "create index if not exists ix_answ_new on tab_answ (f1) where E2 = '' or E2 is null",
     "create index if not exists ix_answ_e1 on tab_answ (E1)",
     "create index if not exists ix_answ_wrong on tab_answ (f1) where E4 < 0",
-    // The pass estimate's record of each draw group: only the questions answered.
-    "create index if not exists ix_answ_answered on tab_answ (A13, A10) where E2 <> ''",
+    // The pass estimate's record of each draw group, read from the index alone: only
+    // the questions answered, with what it compares.
+    "create index if not exists ix_answ_answered on tab_answ (A13, A10, f1, E2, A2) where E2 <> ''",
     "create index if not exists ix_fgmc_id on tab_fgmc (id)",
     "create index if not exists ix_fgmc_bh on tab_fgmc (bh)",
     "create index if not exists ix_rule_id on tab_rule (id)",
@@ -81,7 +84,7 @@ void CreateBankTables(Database& db, bool upgradeOnly) {
     db.exec(QString::fromLatin1(statement));
   if (upgradeOnly) return;
   for (const char* statement : {kSharedStemTable, kLogTable, kPlanTable, kArchiveTable, kVoidedTable, kReviewTable,
-                                kReviewIndex})
+                                kReviewIndex, kReviewDayIndex})
     db.exec(QString::fromLatin1(statement));
   for (int n = 1; n <= 5; ++n) {
     db.exec(QStringLiteral("create table %1 (A1 SMALLINT NOT NULL UNIQUE, B1 TEXT(50), B2 INTEGER, B3 INTEGER, "

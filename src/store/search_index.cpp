@@ -70,12 +70,28 @@ QString Chars(const QVector<char32_t>& chars, qsizetype from, qsizetype count) {
   return QString::fromUcs4(chars.constData() + from, count);
 }
 
+void AppendChar(QString& out, char32_t c) {
+  if (QChar::requiresSurrogates(c)) {
+    out += QChar(QChar::highSurrogate(c));
+    out += QChar(QChar::lowSurrogate(c));
+  } else {
+    out += QChar(char16_t(c));
+  }
+}
+
+// A word of the stored words: they are written straight into one text, blank-separated,
+// since every question's texts pass here when an index is built.
+void AppendWord(QString& out, const QVector<char32_t>& chars, qsizetype from, qsizetype count) {
+  if (!out.isEmpty()) out += QLatin1Char(' ');
+  for (qsizetype i = from; i < from + count; ++i) AppendChar(out, chars.at(i));
+}
+
 // A stored run: every pair and the last character. A single character is then found
 // as the start of some word, and a run's end is a word of its own, so a phrase typed
 // across punctuation finds the same words in the same order.
-void AppendIndexTokens(const Run& run, QStringList& out) {
-  for (qsizetype i = 0; i + 1 < run.chars.size(); ++i) out.append(Chars(run.chars, i, 2));
-  out.append(Chars(run.chars, run.chars.size() - 1, 1));
+void AppendIndexWords(const Run& run, QString& out) {
+  for (qsizetype i = 0; i + 1 < run.chars.size(); ++i) AppendWord(out, run.chars, i, 2);
+  AppendWord(out, run.chars, run.chars.size() - 1, 1);
 }
 
 // A query's run: its pairs; where the query goes on past it (a symbol follows), the
@@ -205,6 +221,12 @@ QVector<TriggerText> Triggers() {
   };
 }
 
+void CreateSearchTriggers(Database& db) {
+  for (const TriggerText& trigger : Triggers())
+    db.exec(QStringLiteral("create trigger %1 %2 begin %3 end")
+                .arg(QLatin1String(trigger.name), QLatin1String(trigger.event), trigger.body));
+}
+
 // One statement of the fill, run over slices of its source's row ids so that the
 // build can say how far it is; `?1`/`?2` bound the slice.
 struct FillStep {
@@ -311,17 +333,21 @@ QPair<qsizetype, qsizetype> NextMark(const QString& text, const QStringList& ter
 }  // namespace
 
 QString SearchWords(const QStringList& texts) {
-  QStringList tokens;
+  QString words;
   QVector<char32_t> symbols;
   for (const QString& text : texts) {
     const Pieces pieces = PiecesOf(Folded(text));
-    for (const Run& run : pieces.runs) AppendIndexTokens(run, tokens);
+    words.reserve(words.size() + 3 * text.size());
+    for (const Run& run : pieces.runs) AppendIndexWords(run, words);
     for (const char32_t symbol : pieces.symbols)
       if (!symbols.contains(symbol)) symbols.append(symbol);
   }
   // After every run, so they never stand between two words of a phrase.
-  for (const char32_t symbol : symbols) tokens.append(SymbolToken(symbol));
-  return tokens.join(QLatin1Char(' '));
+  for (const char32_t symbol : symbols) {
+    if (!words.isEmpty()) words += QLatin1Char(' ');
+    words += SymbolToken(symbol);
+  }
+  return words;
 }
 
 QStringList SearchTerms(const QString& query) { return query.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts); }
@@ -365,9 +391,7 @@ void CreateSearchIndex(Database& db) {
   for (const char* statement : {kTextTable, kTextIndex}) db.exec(QString::fromLatin1(statement));
   for (const SearchKind kind : {SearchKind::Question, SearchKind::Article})
     db.exec(QStringLiteral("create virtual table %1 using fts4(words, matchinfo=fts3)").arg(WordTable(kind)));
-  for (const TriggerText& trigger : Triggers())
-    db.exec(QStringLiteral("create trigger %1 %2 begin %3 end")
-                .arg(QLatin1String(trigger.name), QLatin1String(trigger.event), trigger.body));
+  CreateSearchTriggers(db);
   transaction.commit();
 }
 
@@ -453,6 +477,79 @@ void RebuildSearchIndex(Database& db, const IndexProgress& progress) {
   for (const QString& table : tables) db.exec(QStringLiteral("drop table if exists %1").arg(table));
   BuildSearchIndex(db, progress);
   transaction.commit();
+}
+
+namespace {
+
+// ?1, ?2, ?3, ?4: the last row id of tab_exer, tab_answ, tab_rule and tab_findtext
+// before the rows came.
+const char* const kAppendedQuestions =
+    "(select A1 from tab_exer where rowid > ?1 union select A1 from tab_answ where rowid > ?2 and A14 <> '')";
+
+// Each step binds the ends up to the highest it names.
+struct AppendStep {
+  const char* statement;
+  int parameters;
+};
+
+const AppendStep kAppendSteps[] = {
+    {"delete from tab_findquestionwords where docid in (select docid from tab_findtext where kind=1 and ref in %1)",
+     2},
+    {"delete from tab_findarticlewords where docid in (select docid from tab_findtext where kind=2 and ref in "
+     "(select ftid from tab_rule where rowid > ?3))",
+     3},
+    // A text row the question had before (its note) takes the texts; a new one is made with them.
+    {"update tab_findtext set stem=(select qv_plain(A15) from tab_exer e where e.A1=tab_findtext.ref), "
+     "analysis=(select qv_plain(jx) from tab_exer e where e.A1=tab_findtext.ref) "
+     "where kind=1 and docid <= ?4 and ref in (select A1 from tab_exer where rowid > ?1)",
+     4},
+    {"insert into tab_findtext(kind, ref, stem, analysis) select 1, A1, qv_plain(A15), qv_plain(jx) from tab_exer "
+     "where rowid > ?1 and A1 not in (select ref from tab_findtext where kind=1 and docid <= ?4)",
+     4},
+    {"insert or ignore into tab_findtext(kind, ref) select 1, A1 from tab_answ where rowid > ?2 and A14 <> ''", 2},
+    {"update tab_findtext set note=(select A14 from tab_answ where tab_answ.A1=tab_findtext.ref) "
+     "where kind=1 and ref in (select A1 from tab_answ where rowid > ?2 and A14 <> '')",
+     2},
+    {"update tab_findtext set stem=(select sn from tab_rule r where r.ftid=tab_findtext.ref), "
+     "analysis=(select qv_plain(n) from tab_rule r where r.ftid=tab_findtext.ref) "
+     "where kind=2 and docid <= ?4 and ref in (select ftid from tab_rule where rowid > ?3)",
+     4},
+    {"insert into tab_findtext(kind, ref, stem, analysis) select 2, ftid, sn, qv_plain(n) from tab_rule "
+     "where rowid > ?3 and ftid not in (select ref from tab_findtext where kind=2 and docid <= ?4)",
+     4},
+    {"insert into tab_findquestionwords(docid, words) select docid, qv_words(stem, analysis, note) from tab_findtext "
+     "where kind=1 and ref in %1",
+     2},
+    {"insert into tab_findarticlewords(docid, words) select docid, qv_words(stem, analysis, note) from tab_findtext "
+     "where kind=2 and ref in (select ftid from tab_rule where rowid > ?3)",
+     3},
+};
+
+qint64 LastRowId(Database& db, const char* table) {
+  return db.scalar(QStringLiteral("select coalesce(max(rowid), 0) from %1").arg(QLatin1String(table))).toLongLong();
+}
+
+}  // namespace
+
+BulkTextAppend::BulkTextAppend(Database& db)
+    : db_(db),
+      exerEnd_(LastRowId(db, "tab_exer")),
+      answEnd_(LastRowId(db, "tab_answ")),
+      ruleEnd_(LastRowId(db, "tab_rule")),
+      textEnd_(LastRowId(db, "tab_findtext")) {
+  if (!db.inTransaction()) throw SqlError(QStringLiteral("a bulk append runs inside a transaction"));
+  for (const TriggerText& trigger : Triggers())
+    db.exec(QStringLiteral("drop trigger %1").arg(QLatin1String(trigger.name)));
+}
+
+void BulkTextAppend::finish() {
+  const QVariantList ends = {exerEnd_, answEnd_, ruleEnd_, textEnd_};
+  for (const AppendStep& step : kAppendSteps) {
+    const QString statement = QString::fromLatin1(step.statement);
+    db_.exec(statement.contains(QLatin1String("%1")) ? statement.arg(QLatin1String(kAppendedQuestions)) : statement,
+             SqlArgs::List(ends.mid(0, step.parameters)));
+  }
+  CreateSearchTriggers(db_);
 }
 
 SearchResult SearchBank(Database& db, const QString& query, SearchKind kind, int limit) {

@@ -50,6 +50,26 @@ void AddSearchIndex(Database& db, const IndexProgress& progress = {});
 // leaves the index as it was when that fails.
 void RebuildSearchIndex(Database& db, const IndexProgress& progress = {});
 
+// Rows appended in bulk (an upgrade merged, questions imported) are indexed in one
+// pass after them instead of row by row by the triggers, inside the caller's
+// transaction: the triggers are set aside when it is made and made again by finish().
+// A transaction rolled back without finish() gives the triggers back with the rows.
+// Only rows appended are indexed: nothing else may change the texts meanwhile.
+class BulkTextAppend {
+ public:
+  explicit BulkTextAppend(Database& db);
+  BulkTextAppend(const BulkTextAppend&) = delete;
+  BulkTextAppend& operator=(const BulkTextAppend&) = delete;
+  void finish();
+
+ private:
+  Database& db_;
+  qint64 exerEnd_;
+  qint64 answEnd_;
+  qint64 ruleEnd_;
+  qint64 textEnd_;
+};
+
 struct SearchHit {
   SearchKind kind = SearchKind::Question;
   QString ref;       // question id or article id

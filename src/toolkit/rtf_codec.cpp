@@ -388,7 +388,9 @@ void Reader::controlWord() {
     return;
   }
   if (!known) return;
-  flush();
+  // A character joins the text being gathered; any other word may change the style or
+  // the paragraph, so what came before is handed on first.
+  if (it->op != Op::Unicode && it->op != Op::Char) flush();
   const Action& action = *it;
   switch (top().dest) {
     case Dest::Skip:
@@ -546,7 +548,7 @@ void Reader::flushBytes() {
   // Every code page a text may name reads plain ASCII as ASCII.
   const bool ascii = std::all_of(bytes_.cbegin(), bytes_.cend(), [](char b) { return uchar(b) < 0x80; });
   const QString decoded = ascii ? QString::fromLatin1(bytes_) : decoderFor(codepage()).decode(bytes_);
-  bytes_.clear();
+  bytes_.resize(0);
   for (const QChar c : decoded) {
     if (c == QChar::ParagraphSeparator) {
       emitText();
@@ -568,7 +570,7 @@ void Reader::emitText() {
   if (text_.isEmpty()) return;
   for (; pendingParagraphs_ > 0; --pendingParagraphs_) sink_.paragraph();
   sink_.text(text_, top().style);
-  text_.clear();
+  text_.resize(0);  // keeps its room for the next piece
 }
 
 void Reader::finish() {

@@ -9,6 +9,7 @@
 #include "store/codes.h"
 #include "store/data_module.h"
 #include "store/schema.h"
+#include "store/search_index.h"
 #include "toolkit/logging.h"
 #include "toolkit/screen_cursor.h"
 
@@ -209,10 +210,12 @@ std::optional<QString> MergeRows(TDM1& dm, const UpgradeIdentity& identity) {
     if (std::optional<QString> refusal = TooManyRows(bank, table)) return refusal;
     if (std::optional<QString> refusal = OversizeCell(bank, table)) return refusal;
   }
+  BulkTextAppend newTexts(bank);
   for (const QString& table : UpgradeTableNames()) {
     const MergeStep merge = MergeStatement(bank, table);
     bank.exec(merge.sql, merge.args);
   }
+  newTexts.finish();
   bank.exec(QStringLiteral("insert into tab_sj(sjbs,cpbs) values(:sjbs,:cpbs)"),
             SqlArgs::Named({{QStringLiteral(":sjbs"), identity.sjbs}, {QStringLiteral(":cpbs"), identity.cpbs}}));
   transaction.commit();

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "accessible_press.h"
 #include "answer_controls.h"
@@ -242,6 +243,11 @@ TEST_F(PracticeScreenTest, VoidingNotesAndTheAnswerTimer) {
   screen->Timer1Timer();
   EXPECT_EQ(said, QStringList{QStringLiteral("到时间了")});
   EXPECT_EQ(bankValue(QStringLiteral("csbs"), PracticeFixture::SingleId(1)).toString(), QStringLiteral("Y"));
+
+  // The answer time is over: only the clock moves now, once a second, and nothing
+  // else wakes the program (the emblem beside the clock turns with its ticks).
+  for (const QTimer* timer : screen->findChildren<QTimer*>())
+    if (timer->isActive()) EXPECT_GE(timer->interval(), 1000) << timer->objectName().toStdString();
 
   AppClock::advance(8);
   screen->KZTimeCounter1Timer();

@@ -344,3 +344,78 @@ TEST_F(DemoBankSearch, ListsExactlyTheTextsThatHoldTheQuery) {
 }
 
 }  // namespace
+
+namespace {
+
+// The index as rows: each text row with the words the engine holds for it.
+std::vector<std::string> IndexRows(Database& db) {
+  std::vector<std::string> rows;
+  const QueryResult texts = db.select(QStringLiteral(
+      "select t.kind, t.ref, t.stem, t.analysis, coalesce(t.note, ''), coalesce(q.words, a.words) from tab_findtext t "
+      "left join tab_findquestionwords q on q.docid=t.docid and t.kind=1 "
+      "left join tab_findarticlewords a on a.docid=t.docid and t.kind=2 order by t.kind, t.ref"));
+  for (const QVariantList& row : texts.rows) {
+    QStringList cells;
+    for (const QVariant& cell : row) cells.append(cell.toString());
+    rows.push_back(cells.join(QLatin1Char('|')).toStdString());
+  }
+  return rows;
+}
+
+int SearchTriggerCount(Database& db) {
+  return db.scalar(QStringLiteral("select count(*) from sqlite_master where type='trigger' and name like 'tr_find_%'"))
+      .toInt();
+}
+
+}  // namespace
+
+// An upgrade or an import appends its rows with the triggers set aside and indexes them
+// after: the index is then the one a build from scratch makes, and kept current again.
+TEST_F(SearchBankTest, RowsAppendedInBulkAreIndexedAsABuildWouldIndexThem) {
+  const int triggers = SearchTriggerCount(db());
+  // A question whose note came before its texts already has a text row.
+  db().exec(QStringLiteral("insert into tab_answ (A1, A10, A13, A14, E2, f1) values (?, '010203', 11, ?, '', 0)"),
+            {QStringLiteral("0102031100000203"), QStringLiteral("先有的笔记")});
+  {
+    Transaction transaction(db());
+    BulkTextAppend appended(db());
+    EXPECT_EQ(SearchTriggerCount(db()), 0);
+    db().exec(QStringLiteral("insert into tab_exer (A1, A15) values (?, ?)"),
+              {QStringLiteral("0102031100000203"), PlainTextToRtf(QStringLiteral("后到的题干"))});
+    db().exec(QStringLiteral("insert into tab_exer (A1, A15, jx) values (?, ?, ?)"),
+              {QStringLiteral("0102031100000201"), PlainTextToRtf(QStringLiteral("新增的题目：应急救援预案的演练")),
+               PlainTextToRtf(QStringLiteral("每年至少一次"))});
+    db().exec(QStringLiteral("insert into tab_answ (A1, A10, A13, A14, E2, f1) values (?, '010203', 11, ?, '', 0)"),
+              {QStringLiteral("0102031100000201"), QStringLiteral("导入时带来的笔记")});
+    db().exec(QStringLiteral("insert into tab_rule (id, ftid, sn, n) values ('A00001', 'A00001009', ?, ?)"),
+              {QStringLiteral("第九条"), PlainTextToRtf(QStringLiteral("新增条文：重大危险源应当登记建档"))});
+    appended.finish();
+    transaction.commit();
+  }
+  EXPECT_EQ(SearchTriggerCount(db()), triggers);
+  EXPECT_EQ(refs(QStringLiteral("应急救援预案")), QStringList{QStringLiteral("0102031100000201")});
+  EXPECT_EQ(refs(QStringLiteral("带来的笔记")), QStringList{QStringLiteral("0102031100000201")});
+  EXPECT_EQ(refs(QStringLiteral("后到的题干 先有的笔记")), QStringList{QStringLiteral("0102031100000203")});
+  EXPECT_EQ(refs(QStringLiteral("重大危险源"), SearchKind::Article), QStringList{QStringLiteral("A00001009")});
+  const std::vector<std::string> appendedIndex = IndexRows(db());
+  RebuildSearchIndex(db());
+  EXPECT_EQ(appendedIndex, IndexRows(db()));
+
+  db().exec(QStringLiteral("update tab_answ set A14=? where A1=?"),
+            {QStringLiteral("后来改的笔记"), QStringLiteral("0102031100000201")});
+  EXPECT_EQ(refs(QStringLiteral("后来改的笔记")), QStringList{QStringLiteral("0102031100000201")}) << "triggers back";
+}
+
+TEST_F(SearchBankTest, ABulkAppendRolledBackLeavesTheTriggersAndTheIndexAsTheyWere) {
+  const std::vector<std::string> before = IndexRows(db());
+  const int triggers = SearchTriggerCount(db());
+  {
+    Transaction transaction(db());
+    BulkTextAppend appended(db());
+    db().exec(QStringLiteral("insert into tab_exer (A1, A15) values ('0102031100000202', ?)"),
+              {PlainTextToRtf(QStringLiteral("不会留下的题目"))});
+  }
+  EXPECT_EQ(SearchTriggerCount(db()), triggers);
+  EXPECT_EQ(IndexRows(db()), before);
+  EXPECT_THROW(BulkTextAppend outsideATransaction(db()), SqlError);
+}
