@@ -227,6 +227,16 @@ void CreateSearchTriggers(Database& db) {
                 .arg(QLatin1String(trigger.name), QLatin1String(trigger.event), trigger.body));
 }
 
+QStringList SearchTriggerNames() {
+  QStringList names;
+  for (const TriggerText& trigger : Triggers()) names.append(QLatin1String(trigger.name));
+  return names;
+}
+
+void DropSearchTriggers(Database& db) {
+  for (const QString& name : SearchTriggerNames()) db.exec(QStringLiteral("drop trigger if exists %1").arg(name));
+}
+
 // One statement of the fill, run over slices of its source's row ids so that the
 // build can say how far it is; `?1`/`?2` bound the slice.
 struct FillStep {
@@ -446,11 +456,7 @@ namespace {
 bool SearchIndexIsCurrent(Database& db) {
   for (const SearchKind kind : {SearchKind::Question, SearchKind::Article})
     if (!db.tableExists(WordTable(kind))) return false;
-  const QVector<TriggerText> triggers = Triggers();
-  const int present =
-      db.scalar(QStringLiteral("select count(*) from sqlite_master where type='trigger' and name like 'tr_find_%'"))
-          .toInt();
-  return present == triggers.size();
+  return db.triggersExist(SearchTriggerNames());
 }
 
 }  // namespace
@@ -468,8 +474,7 @@ void RebuildSearchIndex(Database& db, const IndexProgress& progress) {
   // the same pages are read, decrypted and written again and again.
   const CacheSizeScope bigCache(db, kBuildCacheKiB);
   Transaction transaction(db);
-  for (const TriggerText& trigger : Triggers())
-    db.exec(QStringLiteral("drop trigger if exists %1").arg(QLatin1String(trigger.name)));
+  DropSearchTriggers(db);
   // Dropping a word table drops its own tables without reading them; the index of
   // the texts goes with its table.
   QStringList tables = {WordTable(SearchKind::Question), WordTable(SearchKind::Article), QStringLiteral("tab_findtext")};
@@ -538,8 +543,7 @@ BulkTextAppend::BulkTextAppend(Database& db)
       ruleEnd_(LastRowId(db, "tab_rule")),
       textEnd_(LastRowId(db, "tab_findtext")) {
   if (!db.inTransaction()) throw SqlError(QStringLiteral("a bulk append runs inside a transaction"));
-  for (const TriggerText& trigger : Triggers())
-    db.exec(QStringLiteral("drop trigger %1").arg(QLatin1String(trigger.name)));
+  DropSearchTriggers(db);
 }
 
 void BulkTextAppend::finish() {
@@ -560,7 +564,7 @@ SearchResult SearchBank(Database& db, const QString& query, SearchKind kind, int
     qCWarning(lcStore) << "the search index is damaged, building it again:" << failure.message();
   }
   try {
-    RebuildSearchIndex(db, {});
+    RebuildSearchIndex(db);
   } catch (const SqlError& failure) {
     qCWarning(lcStore) << "the search index could not be built again:" << failure.message();
     throw SearchIndexDamaged(failure.message(), failure.code());

@@ -345,6 +345,14 @@ bool Database::tableExists(const QString& table) {
              .toInt() > 0;
 }
 
+bool Database::triggersExist(const QStringList& names) {
+  QVariantList values(names.cbegin(), names.cend());
+  const QString marks = QStringLiteral("?,").repeated(names.size()).chopped(1);
+  return scalar(QStringLiteral("select count(*) from sqlite_master where type='trigger' and name in (%1)").arg(marks),
+                SqlArgs::List(values))
+             .toInt() == names.size();
+}
+
 QStringList Database::columnNames(const QString& table) {
   QStringList names;
   const QueryResult r = select(QStringLiteral("pragma table_info(%1)").arg(QuoteSqlIdentifier(table)));

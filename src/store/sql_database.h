@@ -106,6 +106,8 @@ class Database {
   QStringList tableNames();
   QStringList columnNames(const QString& table);
   bool tableExists(const QString& table);
+  // Whether every one of the named triggers is in the schema.
+  bool triggersExist(const QStringList& names);
   // Columns that identify a row of the table: its primary key or first unique index.
   QStringList keyColumns(const QString& table);
 

@@ -376,22 +376,22 @@ Word Reader::readWord() {
 
 void Reader::controlWord() {
   const Word word = readWord();
-  const Action* it = findAction(word.name);
-  const bool known = it != nullptr;
-  if (known && it->op == Op::Bin) {
+  const Action* found = findAction(word.name);
+  const bool known = found != nullptr;
+  if (known && found->op == Op::Bin) {
     // Raw bytes follow; they may contain braces, so they are stepped over blindly.
     pos_ += std::clamp<qint64>(word.param, 0, data_.size() - pos_);
     return;
   }
-  if (skip_ > 0 && !(known && it->op == Op::Unicode)) {
+  if (skip_ > 0 && !(known && found->op == Op::Unicode)) {
     skipFallbackByte(0);
     return;
   }
   if (!known) return;
   // A character joins the text being gathered; any other word may change the style or
   // the paragraph, so what came before is handed on first.
-  if (it->op != Op::Unicode && it->op != Op::Char) flush();
-  const Action& action = *it;
+  if (found->op != Op::Unicode && found->op != Op::Char) flush();
+  const Action& action = *found;
   switch (top().dest) {
     case Dest::Skip:
       return;
