@@ -95,10 +95,12 @@ void ImportTenThousand(benchmark::State& state, Scale scale) {
                for (const QVariant& largest :
                     raw::Exec(db, "select max(cast(substr(A1,-4) as integer)) from tab_answ where substr(A1,1,1)='U'"))
                  number = largest.toInt();
+               raw::Exec(db, "pragma main.cache_size = -262144");
                raw::Exec(db, "begin");
                for (const ImportCandidate& c : rawPlan.rows)
                  if (c.verdict == ImportVerdict::Ready) InsertRaw(db, rows, c, ++number);
                raw::Exec(db, "commit");
+               raw::Exec(db, "pragma main.cache_size = -16384");
              },
              [&] { rawDm.reset(); }});
   state.counters["stored"] = stored;

@@ -1,5 +1,8 @@
 #include "authoring/question_authoring.h"
 
+#include <QHash>
+#include <QSet>
+
 #include "shell/services/app_state.h"
 #include "store/data_module.h"
 #include "store/dataset.h"
@@ -42,24 +45,43 @@ void InsertTextRow(Database& db, const QString& id, const NewQuestion& q) {
           args);
 }
 
-void RaiseChapterCounts(Database& db, const QString& chapter) {
-  db.exec(QStringLiteral("update tab_kmmc set c3=c3+1 where (C1 = ?) or (C1 = ?) or (C1 = ?)"),
-          {chapter, chapter.left(4), chapter.left(2)});
-}
+// How many questions each counter gains from questions stored together, so each
+// counter row is written once however many of them it counts.
+class CounterRaises {
+ public:
+  // A question counts once in its chapter and the chapter's ancestors, and once in each
+  // article, regulation and group heading its points name, however many points name it.
+  void add(const NewQuestion& question) {
+    for (const QString& chapter : QSet<QString>{question.chapter, question.chapter.left(4), question.chapter.left(2)})
+      ++chapters_[chapter];
+    if (question.pointIds.isEmpty()) return;
+    const PointIdLists lists = PointIdLists::FromPoints(question.pointIds);
+    CountOnce(lists.points, articles_);
+    CountOnce(lists.regulations, regulations_);
+    CountOnce(lists.groups, groups_);
+  }
 
-// An "in" list counts an article, regulation or group named by several points once.
-void RaiseCountsOf(Database& db, const QString& table, const QString& keyColumn, const QStringList& ids) {
-  db.exec(QStringLiteral("update %1 set q=q+1 where %2 in (%3)").arg(table, keyColumn, Marks(ids.size())),
-          SqlArgs::List(QVariantList(ids.cbegin(), ids.cend())));
-}
+  void apply(Database& db) const {
+    Raise(db, QStringLiteral("update tab_kmmc set c3=c3+? where C1 = ?"), chapters_);
+    Raise(db, QStringLiteral("update tab_rule set q=q+? where ftid = ?"), articles_);
+    Raise(db, QStringLiteral("update tab_fgmc set q=q+? where id = ?"), regulations_);
+    Raise(db, QStringLiteral("update tab_fgmc set q=q+? where id = ?"), groups_);
+  }
 
-void RaisePointCounts(Database& db, const QStringList& pointIds) {
-  if (pointIds.isEmpty()) return;
-  const PointIdLists lists = PointIdLists::FromPoints(pointIds);
-  RaiseCountsOf(db, QStringLiteral("tab_rule"), QStringLiteral("ftid"), lists.points);
-  RaiseCountsOf(db, QStringLiteral("tab_fgmc"), QStringLiteral("id"), lists.regulations);
-  RaiseCountsOf(db, QStringLiteral("tab_fgmc"), QStringLiteral("id"), lists.groups);
-}
+ private:
+  static void CountOnce(const QStringList& ids, QHash<QString, int>& gains) {
+    for (const QString& id : QSet<QString>(ids.cbegin(), ids.cend())) ++gains[id];
+  }
+
+  static void Raise(Database& db, const QString& statement, const QHash<QString, int>& gains) {
+    for (auto gain = gains.cbegin(); gain != gains.cend(); ++gain) db.exec(statement, {gain.value(), gain.key()});
+  }
+
+  QHash<QString, int> chapters_;
+  QHash<QString, int> articles_;
+  QHash<QString, int> regulations_;
+  QHash<QString, int> groups_;
+};
 
 }  // namespace
 
@@ -110,13 +132,20 @@ std::optional<QString> NextUserQuestionId(Database& db, const QString& chapter, 
   return UserQuestionId(chapter, typeCode, optionCount, number);
 }
 
-void InsertNewQuestion(Database& db, const QString& id, const NewQuestion& question) {
+void InsertNewQuestions(Database& db, const QVector<NumberedQuestion>& questions) {
   Transaction transaction(db);
-  InsertQuestionRow(db, id, question);
-  InsertTextRow(db, id, question);
-  RaiseChapterCounts(db, question.chapter);
-  RaisePointCounts(db, question.pointIds);
+  CounterRaises raises;
+  for (const NumberedQuestion& numbered : questions) {
+    InsertQuestionRow(db, numbered.id, numbered.question);
+    InsertTextRow(db, numbered.id, numbered.question);
+    raises.add(numbered.question);
+  }
+  raises.apply(db);
   transaction.commit();
+}
+
+void InsertNewQuestion(Database& db, const QString& id, const NewQuestion& question) {
+  InsertNewQuestions(db, {{id, question}});
 }
 
 int TypeCodeOfName(Database& db, int paperNo, const QString& name) {

@@ -55,6 +55,14 @@ struct NewQuestion {
 // the error is thrown.
 void InsertNewQuestion(Database& db, const QString& id, const NewQuestion& question);
 
+struct NumberedQuestion {
+  QString id;
+  NewQuestion question;
+};
+// Stores questions together as InsertNewQuestion stores one, each counter written once
+// with what all of them add to it.
+void InsertNewQuestions(Database& db, const QVector<NumberedQuestion>& questions);
+
 // Code of the type of that name in the type table of a paper number; 0 when none has it.
 int TypeCodeOfName(Database& db, int paperNo, const QString& name);
 

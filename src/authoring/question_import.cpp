@@ -360,18 +360,19 @@ ImportPlan PlanImport(Database& db, const QVector<ImportRow>& rows) {
 }
 
 int ImportQuestions(Database& db, const ImportPlan& plan) {
+  const CacheSizeScope bigCache(db, kBulkStepCacheKiB);
   Transaction transaction(db);
   BulkTextAppend newTexts(db);
   int number = NextUserQuestionNumber(db);
-  int stored = 0;
+  QVector<NumberedQuestion> questions;
   for (const ImportCandidate& candidate : plan.rows) {
     if (candidate.verdict != ImportVerdict::Ready) continue;
     if (number > kMaxUserQuestionNumber) throw ImportFileError(kLimitMessage);
     const NewQuestion& q = candidate.question;
-    InsertNewQuestion(db, UserQuestionId(q.chapter, q.typeCode, candidate.optionCount, number++), q);
-    ++stored;
+    questions.append({UserQuestionId(q.chapter, q.typeCode, candidate.optionCount, number++), q});
   }
+  InsertNewQuestions(db, questions);
   newTexts.finish();
   transaction.commit();
-  return stored;
+  return int(questions.size());
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <future>
 
 #include "store/bank_trouble.h"
 #include "store/sql_database.h"
@@ -237,32 +238,24 @@ void DropSearchTriggers(Database& db) {
   for (const QString& name : SearchTriggerNames()) db.exec(QStringLiteral("drop trigger if exists %1").arg(name));
 }
 
-// One statement of the fill, run over slices of its source's row ids so that the
-// build can say how far it is; `?1`/`?2` bound the slice.
-struct FillStep {
-  const char* source;  // the table whose row ids are sliced
+// Where the index's rows come from: each source reads (ref, stem, analysis, note) from
+// one table in slices of its row ids (?1 <= rowid < ?2).
+struct TextSource {
+  SearchKind kind;
+  const char* table;
+  bool stemIsRich;
   const char* statement;
 };
 
-const FillStep kFillSteps[] = {
-    {"tab_exer",
-     "insert into tab_findtext(kind, ref, stem, analysis) select 1, A1, qv_plain(A15), qv_plain(jx) from tab_exer "
-     "where rowid >= ?1 and rowid < ?2"},
-    {"tab_rule",
-     "insert or ignore into tab_findtext(kind, ref, stem, analysis) select 2, ftid, sn, qv_plain(n) from tab_rule "
-     "where rowid >= ?1 and rowid < ?2"},
-    {"tab_answ",
-     "insert or ignore into tab_findtext(kind, ref) select 1, A1 from tab_answ where A14 <> '' and rowid >= ?1 and "
-     "rowid < ?2"},
-    {"tab_answ",
-     "update tab_findtext set note=(select A14 from tab_answ where tab_answ.A1=tab_findtext.ref) "
-     "where kind=1 and ref in (select A1 from tab_answ where A14 <> '' and rowid >= ?1 and rowid < ?2)"},
-    {"tab_findtext",
-     "insert into tab_findquestionwords(docid, words) select docid, qv_words(stem, analysis, note) from tab_findtext "
-     "where kind=1 and docid >= ?1 and docid < ?2"},
-    {"tab_findtext",
-     "insert into tab_findarticlewords(docid, words) select docid, qv_words(stem, analysis, note) from tab_findtext "
-     "where kind=2 and docid >= ?1 and docid < ?2"},
+const TextSource kTextSources[] = {
+    {SearchKind::Question, "tab_exer", true,
+     "select e.A1, e.A15, e.jx, (select a.A14 from tab_answ a where a.A1=e.A1 and a.A14 <> '') from tab_exer e "
+     "where e.rowid >= ?1 and e.rowid < ?2"},
+    // A noted question may have no texts of its own; one that has is written again with its note.
+    {SearchKind::Question, "tab_answ", true,
+     "select a.A1, e.A15, e.jx, a.A14 from tab_answ a left join tab_exer e on e.A1=a.A1 "
+     "where a.A14 <> '' and a.rowid >= ?1 and a.rowid < ?2"},
+    {SearchKind::Article, "tab_rule", false, "select ftid, sn, n, null from tab_rule where rowid >= ?1 and rowid < ?2"},
 };
 constexpr qint64 kFillSlice = 4096;
 
@@ -272,35 +265,121 @@ struct RowIdSpan {
   qint64 slices() const { return last < first ? 0 : (last - first) / kFillSlice + 1; }
 };
 
-RowIdSpan SpanOf(Database& db, const char* table) {
-  const QueryResult rows = db.select(QStringLiteral("select min(rowid), max(rowid) from %1").arg(QLatin1String(table)));
+// The table's row ids from `from` on.
+RowIdSpan SpanOf(Database& db, const char* table, qint64 from) {
+  const QueryResult rows = db.select(
+      QStringLiteral("select min(rowid), max(rowid) from %1 where rowid >= ?").arg(QLatin1String(table)), {from});
   const QVariantList& row = rows.rows.first();
   if (row.at(0).isNull()) return {};
   return {row.at(0).toLongLong(), row.at(1).toLongLong()};
 }
 
-// Slices are counted before the texts are made, so the words' slices are reckoned
-// from the texts' own row count: one text row per question and article at most.
-void FillSearchIndex(Database& db, const IndexProgress& progress) {
-  if (progress) progress(0);
-  const qint64 textRows = SpanOf(db, "tab_exer").slices() + SpanOf(db, "tab_rule").slices();
-  qint64 total = 0;
-  for (const FillStep& step : kFillSteps)
-    total += QLatin1String(step.source) == QLatin1String("tab_findtext") ? textRows : SpanOf(db, step.source).slices();
-  qint64 done = 0;
-  for (const FillStep& step : kFillSteps) {
-    const RowIdSpan span = SpanOf(db, step.source);
-    for (qint64 from = span.first; from <= span.last; from += kFillSlice) {
-      db.exec(QString::fromLatin1(step.statement), {from, from + kFillSlice});
-      if (progress) progress(int(std::min<qint64>(99, 100 * ++done / std::max<qint64>(1, total))));
-    }
-  }
+// A row of the text index as it is written: plain texts and their words.
+struct IndexedText {
+  QVariant ref;
+  QVariant stem;
+  QVariant analysis;
+  QVariant note;
+  QString words;
+};
+
+QVariant PlainOf(const QVariant& rich) {
+  return rich.isNull() ? QVariant() : QVariant(RtfToPlainText(rich.toByteArray()));
 }
 
+// Runs off the connection's thread: it touches nothing but its rows.
+QVector<IndexedText> IndexedTexts(const QVector<QVariantList>& rows, bool stemIsRich) {
+  QVector<IndexedText> texts;
+  texts.reserve(rows.size());
+  for (const QVariantList& row : rows) {
+    IndexedText text{row.at(0), stemIsRich ? PlainOf(row.at(1)) : row.at(1), PlainOf(row.at(2)), row.at(3), {}};
+    QStringList parts;
+    for (const QVariant* part : {&text.stem, &text.analysis, &text.note})
+      if (!part->isNull()) parts.append(part->toString());
+    text.words = SearchWords(parts);
+    texts.append(std::move(text));
+  }
+  return texts;
+}
+
+// A new row with its words, or the row the text already had (its note, its earlier
+// texts) made again with its words.
+class TextWriter {
+ public:
+  TextWriter(Database& db, SearchKind kind)
+      : db_(db),
+        kind_(static_cast<int>(kind)),
+        insertWords_(QStringLiteral("insert into %1(docid, words) values(?, ?)").arg(WordTable(kind))),
+        forgetWords_(QStringLiteral("delete from %1 where docid=?").arg(WordTable(kind))) {}
+
+  void write(const IndexedText& text) {
+    const SqlArgs row = {kind_, text.ref, text.stem, text.analysis, text.note};
+    db_.exec(QStringLiteral("insert or ignore into tab_findtext(kind, ref, stem, analysis, note) values(?, ?, ?, ?, ?)"),
+             row);
+    qint64 docid = db_.lastInsertRowId();
+    if (db_.changes() == 0) {
+      db_.exec(QStringLiteral("update tab_findtext set stem=?3, analysis=?4, note=?5 where kind=?1 and ref=?2"), row);
+      docid = db_.scalar(QStringLiteral("select docid from tab_findtext where kind=? and ref=?"), {kind_, text.ref})
+                  .toLongLong();
+      db_.exec(forgetWords_, {docid});
+    }
+    db_.exec(insertWords_, {docid, text.words});
+  }
+
+ private:
+  Database& db_;
+  int kind_;
+  QString insertWords_;
+  QString forgetWords_;
+};
+
+// Where each source's rows start: the whole tables for a build, the rows appended for a bulk append.
+struct SourceStarts {
+  qint64 exer = 0;
+  qint64 answ = 0;
+  qint64 rule = 0;
+  qint64 of(const TextSource& source) const {
+    const QLatin1String table(source.table);
+    return table == QLatin1String("tab_exer") ? exer : table == QLatin1String("tab_answ") ? answ : rule;
+  }
+};
+
+// Indexes the sources' rows from their starts. Texts are made plain and cut into words
+// on another thread while the slice before them is written: the two halves of the work
+// then share the machine's cores.
+void IndexRows(Database& db, const SourceStarts& starts, const IndexProgress& progress) {
+  if (progress) progress(0);
+  QVector<RowIdSpan> spans;
+  qint64 total = 0;
+  for (const TextSource& source : kTextSources) {
+    spans.append(SpanOf(db, source.table, starts.of(source)));
+    total += spans.last().slices();
+  }
+  qint64 done = 0;
+  for (qsizetype index = 0; index < spans.size(); ++index) {
+    const TextSource& source = kTextSources[index];
+    const RowIdSpan& span = spans.at(index);
+    TextWriter writer(db, source.kind);
+    std::future<QVector<IndexedText>> making;
+    const auto writeMade = [&] {
+      if (!making.valid()) return;
+      for (const IndexedText& text : making.get()) writer.write(text);
+      if (progress) progress(int(std::min<qint64>(99, 100 * ++done / std::max<qint64>(1, total))));
+    };
+    for (qint64 from = span.first; from <= span.last; from += kFillSlice) {
+      QueryResult slice = db.select(QString::fromLatin1(source.statement), {from, from + kFillSlice});
+      auto next = std::async(std::launch::async, [rows = std::move(slice.rows), rich = source.stemIsRich] {
+        return IndexedTexts(rows, rich);
+      });
+      writeMade();
+      making = std::move(next);
+    }
+    writeMade();
+  }
+}
 // Every page of candidates runs the word query again, so a page holds more than a list
 // usually shows; their texts are read in slices, so a common word costs what the list shows.
 constexpr int kPageSize = 1000;
-constexpr int kBuildCacheKiB = 256 * 1024;
 constexpr int kSliceSize = 64;
 
 QString SliceStatement(SearchKind kind, int size) {
@@ -410,7 +489,7 @@ namespace {
 // The index tables, their triggers and their rows, made from the texts (inside the caller's transaction).
 void BuildSearchIndex(Database& db, const IndexProgress& progress) {
   CreateSearchIndex(db);
-  FillSearchIndex(db, progress);
+  IndexRows(db, SourceStarts{}, progress);
 }
 
 SearchResult FindHits(Database& db, const QString& query, SearchKind kind, int limit) {
@@ -470,9 +549,8 @@ void AddSearchIndex(Database& db, const IndexProgress& progress) {
 }
 
 void RebuildSearchIndex(Database& db, const IndexProgress& progress) {
-  // Every text's words land all over the word tables' pages; with the default cache
-  // the same pages are read, decrypted and written again and again.
-  const CacheSizeScope bigCache(db, kBuildCacheKiB);
+  // Every text's words land all over the word tables' pages.
+  const CacheSizeScope bigCache(db, kBulkStepCacheKiB);
   Transaction transaction(db);
   DropSearchTriggers(db);
   // Dropping a word table drops its own tables without reading them; the index of
@@ -486,50 +564,6 @@ void RebuildSearchIndex(Database& db, const IndexProgress& progress) {
 
 namespace {
 
-// ?1, ?2, ?3, ?4: the last row id of tab_exer, tab_answ, tab_rule and tab_findtext
-// before the rows came.
-const char* const kAppendedQuestions =
-    "(select A1 from tab_exer where rowid > ?1 union select A1 from tab_answ where rowid > ?2 and A14 <> '')";
-
-// Each step binds the ends up to the highest it names.
-struct AppendStep {
-  const char* statement;
-  int parameters;
-};
-
-const AppendStep kAppendSteps[] = {
-    {"delete from tab_findquestionwords where docid in (select docid from tab_findtext where kind=1 and ref in %1)",
-     2},
-    {"delete from tab_findarticlewords where docid in (select docid from tab_findtext where kind=2 and ref in "
-     "(select ftid from tab_rule where rowid > ?3))",
-     3},
-    // A text row the question had before (its note) takes the texts; a new one is made with them.
-    {"update tab_findtext set stem=(select qv_plain(A15) from tab_exer e where e.A1=tab_findtext.ref), "
-     "analysis=(select qv_plain(jx) from tab_exer e where e.A1=tab_findtext.ref) "
-     "where kind=1 and docid <= ?4 and ref in (select A1 from tab_exer where rowid > ?1)",
-     4},
-    {"insert into tab_findtext(kind, ref, stem, analysis) select 1, A1, qv_plain(A15), qv_plain(jx) from tab_exer "
-     "where rowid > ?1 and A1 not in (select ref from tab_findtext where kind=1 and docid <= ?4)",
-     4},
-    {"insert or ignore into tab_findtext(kind, ref) select 1, A1 from tab_answ where rowid > ?2 and A14 <> ''", 2},
-    {"update tab_findtext set note=(select A14 from tab_answ where tab_answ.A1=tab_findtext.ref) "
-     "where kind=1 and ref in (select A1 from tab_answ where rowid > ?2 and A14 <> '')",
-     2},
-    {"update tab_findtext set stem=(select sn from tab_rule r where r.ftid=tab_findtext.ref), "
-     "analysis=(select qv_plain(n) from tab_rule r where r.ftid=tab_findtext.ref) "
-     "where kind=2 and docid <= ?4 and ref in (select ftid from tab_rule where rowid > ?3)",
-     4},
-    {"insert into tab_findtext(kind, ref, stem, analysis) select 2, ftid, sn, qv_plain(n) from tab_rule "
-     "where rowid > ?3 and ftid not in (select ref from tab_findtext where kind=2 and docid <= ?4)",
-     4},
-    {"insert into tab_findquestionwords(docid, words) select docid, qv_words(stem, analysis, note) from tab_findtext "
-     "where kind=1 and ref in %1",
-     2},
-    {"insert into tab_findarticlewords(docid, words) select docid, qv_words(stem, analysis, note) from tab_findtext "
-     "where kind=2 and ref in (select ftid from tab_rule where rowid > ?3)",
-     3},
-};
-
 qint64 LastRowId(Database& db, const char* table) {
   return db.scalar(QStringLiteral("select coalesce(max(rowid), 0) from %1").arg(QLatin1String(table))).toLongLong();
 }
@@ -540,19 +574,13 @@ BulkTextAppend::BulkTextAppend(Database& db)
     : db_(db),
       exerEnd_(LastRowId(db, "tab_exer")),
       answEnd_(LastRowId(db, "tab_answ")),
-      ruleEnd_(LastRowId(db, "tab_rule")),
-      textEnd_(LastRowId(db, "tab_findtext")) {
+      ruleEnd_(LastRowId(db, "tab_rule")) {
   if (!db.inTransaction()) throw SqlError(QStringLiteral("a bulk append runs inside a transaction"));
   DropSearchTriggers(db);
 }
 
 void BulkTextAppend::finish() {
-  const QVariantList ends = {exerEnd_, answEnd_, ruleEnd_, textEnd_};
-  for (const AppendStep& step : kAppendSteps) {
-    const QString statement = QString::fromLatin1(step.statement);
-    db_.exec(statement.contains(QLatin1String("%1")) ? statement.arg(QLatin1String(kAppendedQuestions)) : statement,
-             SqlArgs::List(ends.mid(0, step.parameters)));
-  }
+  IndexRows(db_, SourceStarts{exerEnd_ + 1, answEnd_ + 1, ruleEnd_ + 1}, {});
   CreateSearchTriggers(db_);
 }
 

@@ -67,7 +67,6 @@ class BulkTextAppend {
   qint64 exerEnd_;
   qint64 answEnd_;
   qint64 ruleEnd_;
-  qint64 textEnd_;
 };
 
 struct SearchHit {

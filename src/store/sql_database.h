@@ -139,6 +139,11 @@ class Database {
   QHash<QString, QString> attachedSchemaByPath_;
 };
 
+// The page cache of a bulk step (a merge, an import, an index build): every new row
+// lands in the tables' indexes, and with a small cache the same index pages are read,
+// decrypted and written again and again.
+constexpr int kBulkStepCacheKiB = 256 * 1024;
+
 // A larger page cache for one bulk step (a merge), given back afterwards: the engine
 // then frees the pages the step held.
 class CacheSizeScope {

@@ -664,7 +664,6 @@ CharStyle styleOf(const QTextCharFormat& f) {
 
 class Writer {
  public:
-  Writer() : gbk_("GBK") {}
   void run(QStringView text, const CharStyle& style);
   void endParagraph() { body_ += "\\par\n"; }
   QByteArray finish() const;
@@ -674,9 +673,7 @@ class Writer {
   int colorIndex(const QColor& c);
   void appendText(QStringView text, int& uc);
   void appendNonAscii(QChar c, int& uc);
-  QByteArray fallbackFor(QChar c);
 
-  QStringEncoder gbk_;
   QList<QRgb> colors_;
   QByteArray body_;
   int uc_ = 1;  // \ucN in force outside style groups
@@ -736,28 +733,41 @@ void Writer::appendText(QStringView text, int& uc) {
   }
 }
 
+// GBK bytes of a character, "?" where GBK has none. Each thread keeps its encoder
+// (opening one costs more than a short text) and the characters it has met.
+QByteArray GbkFallback(QChar c) {
+  if (c.isSurrogate()) return "?";
+  thread_local QStringEncoder gbk("GBK");
+  thread_local QHash<char16_t, QByteArray> known;
+  const auto found = known.constFind(c.unicode());
+  if (found != known.cend()) return *found;
+  QByteArray bytes = "?";
+  if (gbk.isValid()) {
+    gbk.resetState();
+    const QByteArray encoded = gbk.encode(QStringView(&c, 1));
+    if (!gbk.hasError() && !encoded.isEmpty() && encoded.size() <= 2) bytes = encoded;
+  }
+  known.insert(c.unicode(), bytes);
+  return bytes;
+}
+
 void Writer::appendNonAscii(QChar c, int& uc) {
-  const QByteArray fallback = fallbackFor(c);
+  const QByteArray fallback = GbkFallback(c);
   // \ucN counts fallback bytes, and GBK characters take two.
   if (fallback.size() != uc) {
     uc = int(fallback.size());
-    body_ += "\\uc" + QByteArray::number(uc);
+    body_.append("\\uc").append(QByteArray::number(uc));
   }
-  body_ += "\\u" + QByteArray::number(int(qint16(c.unicode())));
+  body_.append("\\u").append(QByteArray::number(int(qint16(c.unicode()))));
   if (fallback == "?") {
     body_ += '?';
     return;
   }
-  for (const char b : fallback)
-    body_ += "\\'" + QByteArray::number(uchar(b), 16).rightJustified(2, '0');
-}
-
-QByteArray Writer::fallbackFor(QChar c) {
-  if (c.isSurrogate() || !gbk_.isValid()) return "?";
-  gbk_.resetState();
-  const QByteArray bytes = gbk_.encode(QStringView(&c, 1));
-  if (gbk_.hasError() || bytes.isEmpty() || bytes.size() > 2) return "?";
-  return bytes;
+  static constexpr char kHexDigits[] = "0123456789abcdef";
+  for (const char b : fallback) {
+    const auto byte = uchar(b);
+    body_.append("\\'").append(kHexDigits[byte >> 4]).append(kHexDigits[byte & 0xf]);
+  }
 }
 
 QByteArray Writer::finish() const {

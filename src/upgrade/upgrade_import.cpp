@@ -27,9 +27,6 @@ struct UpgradeVerdict {
   QString detail;
 };
 
-// Page cache of the bank while a merge runs.
-constexpr int kMergeCacheKiB = 256 * 1024;
-
 // The identity columns hold 50 characters: a longer value is no id of ours.
 constexpr int kIdentityLength = 50;
 
@@ -225,9 +222,7 @@ std::optional<QString> MergeRows(TDM1& dm, const UpgradeIdentity& identity) {
 // Attached outside the transaction (the engine refuses it inside) and detached after
 // it, whatever happened.
 UpgradeVerdict MergeUpgrade(TDM1& dm, const QString& path, const UpgradeIdentity& identity) {
-  // Every new row lands in the tables' indexes; with the default 2 MB cache the same
-  // index pages are read, decrypted and written again and again.
-  const CacheSizeScope bigCache(dm.ADOCn1, kMergeCacheKiB);
+  const CacheSizeScope bigCache(dm.ADOCn1, kBulkStepCacheKiB);
   try {
     dm.ADOCn1.attach(path, kUpgradeSchema, {});
   } catch (const SqlError&) {

@@ -141,6 +141,40 @@ TEST_F(QuestionAuthoringTest, CountsEachArticleRegulationAndGroupOncePerQuestion
   EXPECT_TRUE(slots.rows[0][3].isNull());
 }
 
+// Questions stored together raise each counter by how many of them it counts, as
+// storing them one by one would.
+TEST_F(QuestionAuthoringTest, QuestionsStoredTogetherRaiseEachCounterByTheirNumber) {
+  const QStringList bothArticles = {QStringLiteral("A00001001"), QStringLiteral("A00001002")};
+  const QStringList firstArticle = {QStringLiteral("A00001001")};
+  const auto count = [this](const QString& table, const QString& key, const QString& id, const QString& column) {
+    return CounterOf(db(), table, key, id, column);
+  };
+  struct Counter {
+    QString table, key, id, column;
+    qint64 gain;
+  };
+  const QString q = QStringLiteral("q");
+  const QVector<Counter> counters = {
+      {QStringLiteral("tab_kmmc"), QStringLiteral("C1"), QStringLiteral("01"), QStringLiteral("C3"), 3},
+      {QStringLiteral("tab_kmmc"), QStringLiteral("C1"), QStringLiteral("0102"), QStringLiteral("C3"), 3},
+      {QStringLiteral("tab_kmmc"), QStringLiteral("C1"), QStringLiteral("010203"), QStringLiteral("C3"), 2},
+      {QStringLiteral("tab_rule"), QStringLiteral("ftid"), QStringLiteral("A00001001"), q, 2},
+      {QStringLiteral("tab_rule"), QStringLiteral("ftid"), QStringLiteral("A00001002"), q, 1},
+      {QStringLiteral("tab_fgmc"), QStringLiteral("id"), QStringLiteral("A00001"), q, 2},
+      {QStringLiteral("tab_fgmc"), QStringLiteral("id"), QStringLiteral("A"), q, 2},
+  };
+  QVector<qint64> before;
+  for (const Counter& c : counters) before.append(count(c.table, c.key, c.id, c.column));
+  InsertNewQuestions(db(), {{QStringLiteral("US1"), question(QStringLiteral("010203"), bothArticles)},
+                            {QStringLiteral("US2"), question(QStringLiteral("010203"), firstArticle)},
+                            {QStringLiteral("US3"), question(QStringLiteral("0102"))}});
+  for (qsizetype i = 0; i < counters.size(); ++i)
+    EXPECT_EQ(count(counters[i].table, counters[i].key, counters[i].id, counters[i].column) - before[i],
+              counters[i].gain)
+        << counters[i].table.toStdString() << " " << counters[i].id.toStdString();
+  EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from tab_answ where a1 in ('US1','US2','US3')")).toInt(), 3);
+}
+
 // A failure at any statement of the save leaves the bank as it was.
 TEST_F(QuestionAuthoringTest, AFailedSaveLeavesTablesAndCountersUnchanged) {
   struct Case {
