@@ -9,7 +9,9 @@ cd "$(dirname "$0")/.."
 source tools/install_packages.sh
 install_missing_packages "${project_packages[@]}"
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+# QUORVANE_WARNINGS_AS_ERRORS=ON (tools/test.sh) fails the build on any warning.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  ${QUORVANE_WARNINGS_AS_ERRORS:+-DQUORVANE_WARNINGS_AS_ERRORS=$QUORVANE_WARNINGS_AS_ERRORS} > /dev/null
 cmake --build build -j"$(nproc)"
 
 [ -f data/tq730418.mdb ] || build/bin/bankbuilder build data/bank data/tq730418.mdb

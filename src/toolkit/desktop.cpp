@@ -31,7 +31,7 @@ xcb_connection_t* X11Connection() {
 xcb_atom_t ExistingAtom(xcb_connection_t* connection, const char* name) {
   const XcbReply<xcb_intern_atom_reply_t> reply(
       xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, std::strlen(name), name), nullptr), &std::free);
-  return reply ? reply->atom : XCB_ATOM_NONE;
+  return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 WindowManagerHints ReadHints(xcb_connection_t* connection) {

@@ -286,7 +286,7 @@ TEST_F(InputWindowTest, RefusalsAndFailuresKeepTheFormAndTheBank) {
     click(&window, "save");
     ASSERT_EQ(responder.asked().size(), 1) << c.name;
     EXPECT_EQ(responder.asked()[0].kind, QString::fromLatin1(c.kind)) << c.name;
-    if (*c.text) EXPECT_EQ(responder.asked()[0].text, QString::fromUtf8(c.text)) << c.name;
+    if (*c.text) { EXPECT_EQ(responder.asked()[0].text, QString::fromUtf8(c.text)) << c.name; }
     EXPECT_EQ(CounterDump(module->ADOCn1), before) << c.name;
     EXPECT_EQ(window.stemEditor()->plainText(), QStringLiteral("题干")) << c.name;
     EXPECT_EQ(window.attributes()->answer()->text(), QStringLiteral("A")) << c.name;
@@ -296,8 +296,8 @@ TEST_F(InputWindowTest, RefusalsAndFailuresKeepTheFormAndTheBank) {
 
 TEST_F(InputWindowTest, CloseAndTheHelperWindows) {
   ScriptedResponder responder([](const ModalResponder::Question& q) -> QVariant {
-    if (auto* picker = qobject_cast<TFrmSelectFG*>(q.window))
-      EXPECT_TRUE(picker->findChild<QWidget*>(QStringLiteral("instructionsPage"))->isVisible());
+    if (auto* picker = qobject_cast<TFrmSelectFG*>(q.window)) {
+      EXPECT_TRUE(picker->findChild<QWidget*>(QStringLiteral("instructionsPage"))->isVisible()); }
     return QDialog::Rejected;
   });
   auto window = open();

@@ -145,8 +145,8 @@ TEST_F(QuestionImportTest, GivesEveryRowItsVerdictInEveryFileKind) {
     EXPECT_EQ(result.summary(), QStringLiteral("可导入 7 道，有误 15 行，重复 2 行"));
     for (const ImportCandidate& c : result.rows) {
       // The code as the import reads it, shown in the preview.
-      if (c.row.chapter == QLatin1String("10203")) EXPECT_EQ(c.chapterCode, QStringLiteral("010203"));
-      if (c.row.chapter == QLatin1String("102")) EXPECT_EQ(c.chapterCode, QStringLiteral("0102"));
+      if (c.row.chapter == QLatin1String("10203")) { EXPECT_EQ(c.chapterCode, QStringLiteral("010203")); }
+      if (c.row.chapter == QLatin1String("102")) { EXPECT_EQ(c.chapterCode, QStringLiteral("0102")); }
       EXPECT_EQ(c.verdict == ImportVerdict::Example, c.verdictText == QStringLiteral("模板示例行，不导入"));
     }
   }

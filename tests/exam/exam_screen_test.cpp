@@ -116,7 +116,7 @@ TEST_F(ExamScreenTest, SubmittingAsksByTheUnansweredCount) {
     EXPECT_EQ(asked.first().text, c.text);
     EXPECT_EQ(asked.first().buttons, c.buttons);
     EXPECT_EQ(asked.size(), c.afterwards.isEmpty() ? 1 : 2);
-    if (!c.afterwards.isEmpty()) EXPECT_EQ(asked.last().text, c.afterwards);
+    if (!c.afterwards.isEmpty()) { EXPECT_EQ(asked.last().text, c.afterwards); }
     EXPECT_EQ(exam->reviewing(), c.graded);
     EXPECT_EQ(archived(), c.kept);
     EXPECT_EQ(exam->isVisible(), c.stays);

@@ -131,7 +131,7 @@ TEST_F(ExamSettingsTest, AMarkAboveTheTotalIsRefusedAndSetToTheTotal) {
     if (c.typed) mark->setText(QString::fromUtf8(c.typed));
     EXPECT_EQ(Texts(responder.asked()), c.asked) << c.name;
     EXPECT_EQ(mark->text(), QString::fromUtf8(c.shown)) << c.name;
-    if (!c.asked.isEmpty()) EXPECT_EQ(window.focusWidget(), mark) << c.name;
+    if (!c.asked.isEmpty()) { EXPECT_EQ(window.focusWidget(), mark) << c.name; }
     window.close();
   }
 }

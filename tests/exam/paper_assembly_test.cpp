@@ -67,10 +67,10 @@ TEST_F(PaperAssemblyTest, DrawsTheFullPlanWithoutRepeatsOrVoidedQuestions) {
   EXPECT_EQ(count(QStringLiteral("select count(distinct A1) from ") + table), 37);
   EXPECT_EQ(count(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where F1=1")), 0);
   for (const DrawPlanGroup& g : DrawPlan())
-    if (g.paperNo == 1)
+    if (g.paperNo == 1) {
       EXPECT_EQ(count(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where A13=?"), {g.typeCode}),
                 g.count)
-          << g.typeCode;
+          << g.typeCode; }
   // Answers stored in the bank come along, and a new paper clears them.
   EXPECT_EQ(count(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where E2_1='B'")), 37);
   OpenPaperTable(*dm, table, true);

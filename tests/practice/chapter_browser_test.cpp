@@ -103,8 +103,8 @@ TEST_F(ChapterBrowserTest, QuestionEntryTakesOnlyChaptersWithNoneUnderThem) {
     QTest::mouseClick(browser.findChild<QPushButton*>(QStringLiteral("entry")), Qt::LeftButton);
     ASSERT_EQ(responder.asked().size(), 1);
     EXPECT_EQ(responder.asked()[0].kind, QString::fromLatin1(c.asked));
-    if (responder.asked()[0].kind == QLatin1String("messagebox"))
-      EXPECT_EQ(responder.asked()[0].text, QStringLiteral("请选择具体章节目录！"));
+    if (responder.asked()[0].kind == QLatin1String("messagebox")) {
+      EXPECT_EQ(responder.asked()[0].text, QStringLiteral("请选择具体章节目录！")); }
   }
 }
 

@@ -247,7 +247,7 @@ TEST_F(PracticeScreenTest, VoidingNotesAndTheAnswerTimer) {
   // The answer time is over: only the clock moves now, once a second, and nothing
   // else wakes the program (the emblem beside the clock turns with its ticks).
   for (const QTimer* timer : screen->findChildren<QTimer*>())
-    if (timer->isActive()) EXPECT_GE(timer->interval(), 1000) << timer->objectName().toStdString();
+    if (timer->isActive()) { EXPECT_GE(timer->interval(), 1000) << timer->objectName().toStdString(); }
 
   AppClock::advance(8);
   screen->KZTimeCounter1Timer();

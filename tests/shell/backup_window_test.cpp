@@ -186,7 +186,7 @@ TEST_F(BackupWindowTest, BadChoicesGetAClearMessageAndChangeNothing) {
     Click(&window, c.button);
     const QStringList asked = Asked(responder.asked());
     ASSERT_EQ(asked.size(), c.message.isEmpty() ? 1 : 2);
-    if (!c.message.isEmpty()) EXPECT_EQ(asked.last(), c.message);
+    if (!c.message.isEmpty()) { EXPECT_EQ(asked.last(), c.message); }
     EXPECT_EQ(FilesIn(files.path()), QStringList{QStringLiteral("notes.txt")});
     EXPECT_TRUE(FilesIn(autoFolder.path()).isEmpty());
     EXPECT_EQ(BankDataSnapshot(dm->ADOCn1), bankBefore);
@@ -248,7 +248,7 @@ TEST_F(BackupWindowTest, QuittingTheMainWindowLeavesOneNewAutomaticBackupAndAtMo
     EXPECT_EQ(kept.first().made, AppClock::now());
     EXPECT_EQ(kept.first().kind, AutoBackupKind::OnQuit);
     EXPECT_FALSE(before.contains(QFileInfo(kept.first().path).fileName()));
-    if (earlier > 0) EXPECT_FALSE(FilesIn(autoFolder.path()).contains(before.first()));  // the oldest went
+    if (earlier > 0) { EXPECT_FALSE(FilesIn(autoFolder.path()).contains(before.first())); }  // the oldest went
     dm = bank.open();
   }
 }

@@ -94,26 +94,26 @@ class ClosingPathsTest : public ::testing::Test {
     AppClock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
     AppState::screenMode = QStringLiteral("1024");
     AppState::currentPaperNo = 1;
-    dm = demo_->open();
-    ASSERT_TRUE(dm->connected());
+    module_ = demo_->open();
+    ASSERT_TRUE(module_->connected());
   }
   void TearDown() override { AppClock::useSystem(); }
 
   // Every run starts from a bank without answers, log or voided papers.
   void resetBank() {
-    dm->ADOCn1.exec(QStringLiteral("update tab_answ set E1=null, E2=null, E2_1='', E3=0, E4=0, A14=''"));
-    dm->ADOCn1.exec(QStringLiteral("delete from tab_rz"));
-    dm->ADOCn1.exec(QStringLiteral("update tab_tx1 set time=1.0"));
-    dm->ADOCn1.exec(QStringLiteral("update tab_plan set ExamTime=5400"));
-    for (Dataset* handle : dm->findChildren<Dataset*>()) handle->close();  // nothing read before stays
+    module_->ADOCn1.exec(QStringLiteral("update tab_answ set E1=null, E2=null, E2_1='', E3=0, E4=0, A14=''"));
+    module_->ADOCn1.exec(QStringLiteral("delete from tab_rz"));
+    module_->ADOCn1.exec(QStringLiteral("update tab_tx1 set time=1.0"));
+    module_->ADOCn1.exec(QStringLiteral("update tab_plan set ExamTime=5400"));
+    for (Dataset* handle : module_->findChildren<Dataset*>()) handle->close();  // nothing read before stays
   }
-  QVariant scalar(const QString& sql, const SqlArgs& args = {}) { return dm->ADOCn1.scalar(sql, args); }
+  QVariant scalar(const QString& sql, const SqlArgs& args = {}) { return module_->ADOCn1.scalar(sql, args); }
 
   // A practice screen on a set: the first question answered, ten seconds spent.
   QDialog* practise(PracticeEngine* screen) {
     EXPECT_TRUE(screen->OpenPracticeSet());
     screen->show();
-    questionId = dm->Cn1Query_tm.text(QStringLiteral("a1"));
+    questionId = module_->Cn1Query_tm.text(QStringLiteral("a1"));
     AnswerSomething(screen, screen->answerArea());
     AppClock::advance(10);
     return screen;
@@ -234,7 +234,7 @@ class ClosingPathsTest : public ::testing::Test {
   }
 
   static DemoProgram* demo_;
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<TDM1> module_;
   QString questionId;
   PaperNumbering paper;
 };
@@ -333,12 +333,12 @@ TEST_F(ClosingPathsTest, EveryWindowFitsItsScreen) {
                        w->show();
                        return w;
                      }, {}});
-  TFrmStart menu(*dm);
+  TFrmStart menu(*module_);
   menu.showMaximized();
   for (const Screen& screen : windows) {
     SCOPED_TRACE(screen.name);
     resetBank();
-    std::unique_ptr<QDialog> window(screen.open(*dm, &menu));
+    std::unique_ptr<QDialog> window(screen.open(*module_, &menu));
     ASSERT_TRUE(window->isVisible());
     const QStringList faults = FitFaults(window.get());
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
@@ -359,13 +359,13 @@ TEST_F(ClosingPathsTest, EveryWayOfLeavingAWindowRunsItsClosingStepOnce) {
       ModalResponder::clearAsked();
       QWidget owner;
       owner.show();
-      std::unique_ptr<QDialog> window(screen.open(*dm, &owner));
+      std::unique_ptr<QDialog> window(screen.open(*module_, &owner));
       ASSERT_TRUE(window->isVisible());
       Close(window.get(), &owner, way, screen.closeButton);
       EXPECT_FALSE(window->isVisible());
-      screen.check(*dm, window.get());
+      screen.check(*module_, window.get());
       window->close();  // closing again changes nothing
-      screen.check(*dm, window.get());
+      screen.check(*module_, window.get());
     }
   }
 }

@@ -146,7 +146,7 @@ TEST_F(StartWindowTest, ShowLoadsStateAndStopsAfterADayOfStudy) {
     EXPECT_EQ(StopRequested(), c.stops) << (c.studyTime ? c.studyTime : "no row");
     // Ending is never silent: the learner is told why.
     EXPECT_EQ(responder.asked().size(), c.stops ? 1 : 0);
-    if (c.stops) EXPECT_EQ(responder.asked()[0].text, QStringLiteral("今天已经学习了24小时，请注意休息，明天再来学习吧！"));
+    if (c.stops) { EXPECT_EQ(responder.asked()[0].text, QStringLiteral("今天已经学习了24小时，请注意休息，明天再来学习吧！")); }
     EXPECT_EQ(AppState::currentPaperNo, 1);
     EXPECT_TRUE(AppState::musicOn);
     const QVector<QPair<int, int>> steps = {{11, 600}, {21, 900}};

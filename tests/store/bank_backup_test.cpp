@@ -363,7 +363,7 @@ TEST_F(BankBackupTest, AHostileBackupIsRefusedOrRestoredWithoutItsCodeAndTheProg
     } else {
       ASSERT_TRUE(restored.ok()) << qPrintable(restored.error);
       // An older backup's rows come back with the later columns empty.
-      if (c.statements != kOlderQuestionTable) EXPECT_EQ(BankDataSnapshot(dm->ADOCn1), goodRows);
+      if (c.statements != kOlderQuestionTable) { EXPECT_EQ(BankDataSnapshot(dm->ADOCn1), goodRows); }
       // Answering and counting work, and nothing but the program's own code ran.
       dm->ADOCn1.exec(QStringLiteral("update tab_answ set E2='B', E3=1 where A10='010203'"));
       makeProgress();

@@ -48,7 +48,7 @@ bool EngineReads(const QString& path, const char* settings) {
 void ExpectPortable(const QString& path) {
   EXPECT_TRUE(EngineReads(path, kPortableSettings)) << qPrintable(path);
   EXPECT_FALSE(IsSqlCipher4DefaultFile(path, BankKey())) << qPrintable(path);
-  if (LinkedIsSqlCipher4()) EXPECT_FALSE(EngineReads(path, kSqlCipher4Settings)) << qPrintable(path);
+  if (LinkedIsSqlCipher4()) { EXPECT_FALSE(EngineReads(path, kSqlCipher4Settings)) << qPrintable(path); }
 }
 
 qint64 Questions(TDM1& dm) { return dm.ADOCn1.scalar(QStringLiteral("select count(*) from tab_exer")).toLongLong(); }

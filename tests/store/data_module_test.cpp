@@ -159,7 +159,7 @@ TEST_F(DataModuleTest, EverySessionsTimeIsLoggedOnTheDaysItWasSpent) {
     const QVariantList after = logRow(endDay);
     EXPECT_EQ(before.isEmpty() ? QString() : before[5].toString(), QString::fromLatin1(c.yesterdayTime)) << c.name;
     EXPECT_EQ(after.isEmpty() ? QString() : after[5].toString(), QString::fromLatin1(c.todayTime)) << c.name;
-    if (!after.isEmpty()) EXPECT_EQ(after.mid(0, 5), (QVariantList{0, 0, 0, 0, QStringLiteral("0")})) << c.name;
+    if (!after.isEmpty()) { EXPECT_EQ(after.mid(0, 5), (QVariantList{0, 0, 0, 0, QStringLiteral("0")})) << c.name; }
   }
   EXPECT_EQ(chapterCounters(QStringLiteral("0102"))[3].toString(), QStringLiteral("75.00"));
 }

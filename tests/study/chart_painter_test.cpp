@@ -229,7 +229,7 @@ TEST(ChartPainter, EachBarHasItsCategoryNameUnderIt) {
         EXPECT_LE(anchor, bar.right() + 16) << i;
         // Turned by 45 degrees, a name's bounds are square.
         EXPECT_EQ(qAbs(name.height() - name.width()) < 1, c.slanted) << i;
-        if (!c.slanted && i > 0) EXPECT_FALSE(name.intersects(places.names[i - 1])) << i;
+        if (!c.slanted && i > 0) { EXPECT_FALSE(name.intersects(places.names[i - 1])) << i; }
       }
     }
   }

@@ -395,7 +395,7 @@ class UpgradeWindowTest : public UpgradeImportTest {
     ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
     QSignalSpy done(window.webCopy(), &TWebCopy::OnCopyDone);
     child<QPushButton>(window, "startButton")->click();
-    if (window.webCopy()->running()) EXPECT_TRUE(done.wait(30000));
+    if (window.webCopy()->running()) { EXPECT_TRUE(done.wait(30000)); }
     return Messages(responder.asked());
   }
 

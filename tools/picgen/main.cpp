@@ -51,11 +51,6 @@ QLinearGradient Vertical(qreal height, std::initializer_list<QGradientStop> stop
   return gradient;
 }
 
-QColor WithAlpha(QColor color, int alpha) {
-  color.setAlpha(alpha);
-  return color;
-}
-
 // A raised frame: light on the top and left edges, shade on the bottom and right.
 // Filled strips rather than lines, so each ring is exactly one pixel wide.
 void Bevel(QPainter& p, QRectF rect, QColor light, QColor shade, int width) {
@@ -129,19 +124,19 @@ void DrawRoundIcon(QPainter& p, QColor light, QColor dark, const Drawing& mark) 
 }
 
 void DrawInfoIcon(QPainter& p) {
-  DrawRoundIcon(p, QColor(96, 170, 245), QColor(22, 88, 178), [](QPainter& p) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawEllipse(QPointF(15.5, 9.5), 2.3, 2.3);
-    p.drawRoundedRect(QRectF(13.6, 13.2, 3.8, 11.5), 1.4, 1.4);
+  DrawRoundIcon(p, QColor(96, 170, 245), QColor(22, 88, 178), [](QPainter& mark) {
+    mark.setPen(Qt::NoPen);
+    mark.setBrush(Qt::white);
+    mark.drawEllipse(QPointF(15.5, 9.5), 2.3, 2.3);
+    mark.drawRoundedRect(QRectF(13.6, 13.2, 3.8, 11.5), 1.4, 1.4);
   });
 }
 
 void DrawErrorIcon(QPainter& p) {
-  DrawRoundIcon(p, QColor(255, 118, 102), QColor(184, 24, 24), [](QPainter& p) {
-    p.setPen(QPen(Qt::white, 3.6, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(10.5, 10.5), QPointF(20.5, 20.5));
-    p.drawLine(QPointF(20.5, 10.5), QPointF(10.5, 20.5));
+  DrawRoundIcon(p, QColor(255, 118, 102), QColor(184, 24, 24), [](QPainter& mark) {
+    mark.setPen(QPen(Qt::white, 3.6, Qt::SolidLine, Qt::RoundCap));
+    mark.drawLine(QPointF(10.5, 10.5), QPointF(20.5, 20.5));
+    mark.drawLine(QPointF(20.5, 10.5), QPointF(10.5, 20.5));
   });
 }
 
@@ -358,19 +353,19 @@ void DrawBoardDown(QPainter& p) {
 
 void DrawBoardRight(QPainter& p) {
   DrawKeyFace(p, kBoardKey, {QColor(238, 250, 240), QColor(196, 232, 204), QColor(74, 150, 96)}, false);
-  DrawCornerTab(p, QColor(56, 162, 90), [](QPainter& p) {
-    p.setPen(QPen(Qt::white, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPolyline(QPolygonF({QPointF(23.6, 3.4), QPointF(25.2, 5.0), QPointF(28.0, 1.9)}));
+  DrawCornerTab(p, QColor(56, 162, 90), [](QPainter& mark) {
+    mark.setPen(QPen(Qt::white, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    mark.setBrush(Qt::NoBrush);
+    mark.drawPolyline(QPolygonF({QPointF(23.6, 3.4), QPointF(25.2, 5.0), QPointF(28.0, 1.9)}));
   });
 }
 
 void DrawBoardWrong(QPainter& p) {
   DrawKeyFace(p, kBoardKey, {QColor(254, 240, 238), QColor(246, 204, 200), QColor(176, 80, 72)}, false);
-  DrawCornerTab(p, QColor(206, 64, 56), [](QPainter& p) {
-    p.setPen(QPen(Qt::white, 1.3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(24.0, 1.9), QPointF(27.0, 4.9));
-    p.drawLine(QPointF(27.0, 1.9), QPointF(24.0, 4.9));
+  DrawCornerTab(p, QColor(206, 64, 56), [](QPainter& mark) {
+    mark.setPen(QPen(Qt::white, 1.3, Qt::SolidLine, Qt::RoundCap));
+    mark.drawLine(QPointF(24.0, 1.9), QPointF(27.0, 4.9));
+    mark.drawLine(QPointF(27.0, 1.9), QPointF(24.0, 4.9));
   });
 }
 

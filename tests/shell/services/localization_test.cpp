@@ -16,7 +16,7 @@ TEST(ChineseDatesTest, QtReadsThemAndChildProgramsGetTheLearnersSettingBack) {
     EXPECT_EQ(qgetenv("LC_TIME"), QByteArray("zh_CN.UTF-8"));
     GiveBackLearnersDates(learners);
     EXPECT_EQ(qEnvironmentVariableIsSet("LC_TIME"), learners.has_value());
-    if (learners) EXPECT_EQ(qgetenv("LC_TIME"), *learners);
+    if (learners) { EXPECT_EQ(qgetenv("LC_TIME"), *learners); }
   }
   GiveBackLearnersDates(before);
 }
