@@ -14,7 +14,7 @@
 #include <stdexcept>
 
 #include "bank_source.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "store/sql_database.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "authoring/question_import.h"
 #include "bench_support.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "store/schema.h"
 #include "toolkit/rtf_codec.h"
 
@@ -28,7 +28,7 @@ struct BenchRows {
 // A leaf chapter, the single-choice type and one article of the bank, and a CSV file
 // of distinct questions in that chapter naming that article.
 BenchRows MakeRows(Scale scale) {
-  TDM1 dm(BenchProgramDir(scale));
+  Bank dm(BenchProgramDir(scale));
   Database& db = dm.ADOCn1;
   BenchRows rows;
   rows.chapter = db.scalar(QStringLiteral("select C1 from tab_kmmc where len(C1)=6 order by C1")).toString();
@@ -74,19 +74,19 @@ void InsertRaw(sqlite3* db, const BenchRows& rows, const ImportCandidate& c, int
 
 void ImportTenThousand(benchmark::State& state, Scale scale) {
   const BenchRows rows = MakeRows(scale);
-  std::unique_ptr<TDM1> dm;
-  std::unique_ptr<TDM1> rawDm;
+  std::unique_ptr<Bank> dm;
+  std::unique_ptr<Bank> rawDm;
   ImportPlan rawPlan;
   int stored = 0;
   RunPaired(state, 3, 1,
-            {[&] { dm = std::make_unique<TDM1>(CopyOfBench(scale, QStringLiteral("import"))); },
+            {[&] { dm = std::make_unique<Bank>(CopyOfBench(scale, QStringLiteral("import"))); },
              [&] {
                const ImportPlan plan = PlanImport(dm->ADOCn1, ReadImportFile(rows.csvPath).rows);
                stored = ImportQuestions(dm->ADOCn1, plan);
              },
              [&] { dm.reset(); }},
             {[&] {
-               rawDm = std::make_unique<TDM1>(CopyOfBench(scale, QStringLiteral("import-raw")));
+               rawDm = std::make_unique<Bank>(CopyOfBench(scale, QStringLiteral("import-raw")));
                rawPlan = PlanImport(rawDm->ADOCn1, ReadImportFile(rows.csvPath).rows);
              },
              [&] {

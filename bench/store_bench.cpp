@@ -13,7 +13,7 @@
 #include "practice/search_window.h"
 #include "shell/services/app_state.h"
 #include "store/codes.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "store/jet_dialect.h"
 #include "store/schema.h"
 #include "store/search_index.h"
@@ -28,15 +28,15 @@ namespace {
 
 QByteArray EngineSql(const QString& statement) { return TranslateJetSql(statement).sql.toUtf8(); }
 
-std::unique_ptr<TDM1> OpenBank(const QString& programDir) {
-  auto dm = std::make_unique<TDM1>(programDir);
+std::unique_ptr<Bank> OpenBank(const QString& programDir) {
+  auto dm = std::make_unique<Bank>(programDir);
   if (!dm->connected()) throw std::runtime_error("bank did not open");
   return dm;
 }
 
 // Chapters of each depth: a subject (10,000 questions at 100k), a section (1,000)
 // and a leaf chapter (about 50), each the fullest of its depth.
-QString FullestChapter(TDM1& dm, int codeLength) {
+QString FullestChapter(Bank& dm, int codeLength) {
   return dm.ADOCn1
       .scalar(QStringLiteral("select substr(A10,1,?) c from tab_answ group by c order by count(*) desc, c limit 1"),
               {codeLength})
@@ -51,9 +51,9 @@ void LeaveAnswersOnThePage(sqlite3* db, int round) {
 
 // A set as the chapter list opens it: new questions of a section (4) or a leaf chapter
 // (6), or with no chapter (0) today's reviews across the bank (the learner's 10,000).
-QString SetStatement(TDM1& dm, int codeLength) {
-  if (codeLength == 0) return TFrmkmmc::SelectionStatement(TFrmkmmc::DueReview, {});
-  return TFrmkmmc::SelectionStatement(TFrmkmmc::NewQuestions, FullestChapter(dm, codeLength));
+QString SetStatement(Bank& dm, int codeLength) {
+  if (codeLength == 0) return ChapterBrowser::SelectionStatement(ChapterBrowser::DueReview, {});
+  return ChapterBrowser::SelectionStatement(ChapterBrowser::NewQuestions, FullestChapter(dm, codeLength));
 }
 
 void OpenSet(benchmark::State& state, Scale scale, int codeLength) {
@@ -141,7 +141,7 @@ void RecordOneAnswer(benchmark::State& state, Scale scale) {
   dm->ADOCn1.exec(QStringLiteral("delete from tab_review where A1 in (select A1 from tab_answ where %1)").arg(inChapter));
   dm->ADOCn1.exec(QStringLiteral("update tab_answ set E1=null, E2='', E2_1='', E3=0, E4=0 where ") + inChapter);
   Dataset& set = dm->Cn1Query_tm;
-  OpenPracticeQuestions(*dm, set, TFrmkmmc::SelectionStatement(TFrmkmmc::NewQuestions, chapter));
+  OpenPracticeQuestions(*dm, set, ChapterBrowser::SelectionStatement(ChapterBrowser::NewQuestions, chapter));
   const QVector<LeafRow> rows = RowsOf(set);
   const QVariantList rowIds =
       raw::Exec(dm->ADOCn1.handle(), EngineSql(QStringLiteral("select rowid from tab_answ where ") +
@@ -232,7 +232,7 @@ void GradePaper(benchmark::State& state, Scale scale) {
 void ShowNextQuestion(benchmark::State& state, Scale scale) {
   auto dm = OpenBank(BenchProgramDir(scale));
   Dataset& set = dm->Cn1Query_tm;
-  OpenPracticeQuestions(*dm, set, TFrmkmmc::SelectionStatement(TFrmkmmc::NewQuestions, FullestChapter(*dm, 4)));
+  OpenPracticeQuestions(*dm, set, ChapterBrowser::SelectionStatement(ChapterBrowser::NewQuestions, FullestChapter(*dm, 4)));
   RichTextView view;
   int position = 0, rawPosition = 0;
   RunPaired(state, 9, 50,
@@ -267,7 +267,7 @@ void RecordStudyTime(benchmark::State& state, Scale scale) {
 // A 50,000-question upgrade merged into a copy of the bank.
 void MergeUpgrade(benchmark::State& state, Scale scale) {
   const QString upgrade = BenchUpgradeFile();
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
   ScriptedResponder answers([](const ModalResponder::Question&) { return QVariant(); });
   Database rawBank;
   QStringList statements;

@@ -188,7 +188,7 @@ void RichTextEditor::clear() {
 
 // ---------------------------------------------------------------- QuestionAttributePanel
 
-QuestionAttributePanel::QuestionAttributePanel(TDM1& dm, const AttributeCaptions& captions, QWidget* parent)
+QuestionAttributePanel::QuestionAttributePanel(Bank& dm, const AttributeCaptions& captions, QWidget* parent)
     : QWidget(parent), dm_(dm), captions_(captions) {
   setObjectName(QStringLiteral("attributes"));
   auto* grid = new QGridLayout(this);
@@ -299,9 +299,9 @@ void QuestionAttributePanel::AddKnowledgePoints() {
                                QMessageBox::Ok, window());
     return;
   }
-  TFrmSelectFG picker(dm_, window());
+  PointPicker picker(dm_, window());
   picker.setExistingPointCount(int(pointIds_.size()));
-  picker.setPage(TFrmSelectFG::SelectionPage);
+  picker.setPage(PointPicker::SelectionPage);
   const int result =
       ModalResponder::exec(&picker, {QStringLiteral("screen"), picker.windowTitle(), QStringLiteral("考点选择"), {}});
   if (result != QDialog::Accepted) return;

@@ -20,7 +20,7 @@ class QSpinBox;
 class QTextCharFormat;
 class QTextEdit;
 class QToolButton;
-class TDM1;
+class Bank;
 
 // Keeps whatever is typed in upper case (answer keys are option letters).
 class UpperCaseValidator : public QValidator {
@@ -80,7 +80,7 @@ class QuestionAttributePanel : public QWidget {
  public:
   static constexpr int kMaxLinkedPoints = 10;
 
-  QuestionAttributePanel(TDM1& dm, const AttributeCaptions& captions, QWidget* parent = nullptr);
+  QuestionAttributePanel(Bank& dm, const AttributeCaptions& captions, QWidget* parent = nullptr);
 
   QSpinBox* optionCount() const { return optionCount_; }
   QLineEdit* answer() const { return answer_; }
@@ -111,7 +111,7 @@ class QuestionAttributePanel : public QWidget {
  private:
   void removeSelectedPoint();
 
-  TDM1& dm_;
+  Bank& dm_;
   AttributeCaptions captions_;
   QVector<QuestionType> types_;
   QStringList pointIds_;

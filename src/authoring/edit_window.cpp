@@ -12,7 +12,7 @@
 #include "shell/services/app_state.h"
 #include "shell/services/bank_failure.h"
 #include "shell/services/message_dialog.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/fonts.h"
 
 namespace {
@@ -21,8 +21,8 @@ const QString kSharedStemStatement = QStringLiteral("select * from tab_title whe
 
 }  // namespace
 
-TfrmTedit::TfrmTedit(TDM1& dm, QWidget* parent) : AuthoringWindow({944, 623}, {774, 511}, parent), dm_(dm) {
-  setObjectName(QStringLiteral("TfrmTedit"));
+EditWindow::EditWindow(Bank& dm, QWidget* parent) : AuthoringWindow({944, 623}, {774, 511}, parent), dm_(dm) {
+  setObjectName(QStringLiteral("EditWindow"));
   setWindowTitle(QStringLiteral("试题修改"));
   auto* heading = new QLabel(QStringLiteral("试题修改"), this);
   heading->setObjectName(QStringLiteral("heading"));
@@ -52,7 +52,7 @@ TfrmTedit::TfrmTedit(TDM1& dm, QWidget* parent) : AuthoringWindow({944, 623}, {7
       this);
   place(attributes_, {728, 64, 184, 392});
   connect(addButton(QStringLiteral("保存"), QStringLiteral("save"), {740, 468, 160, 34}), &QPushButton::clicked, this,
-          &TfrmTedit::save);
+          &EditWindow::save);
   connect(addButton(QStringLiteral("取消"), QStringLiteral("cancel"), {740, 512, 160, 34}), &QPushButton::clicked, this,
           &QDialog::reject);
   connect(addButton(QStringLiteral("使用说明"), QStringLiteral("instructions"), {740, 556, 160, 34}),
@@ -60,12 +60,12 @@ TfrmTedit::TfrmTedit(TDM1& dm, QWidget* parent) : AuthoringWindow({944, 623}, {7
   arrangeEditors();
 }
 
-void TfrmTedit::showEvent(QShowEvent* event) {
+void EditWindow::showEvent(QShowEvent* event) {
   AuthoringWindow::showEvent(event);
   if (event->spontaneous() || loaded_) return;
   loaded_ = true;
   try {
-    FormShow();
+    loadFromBank();
   } catch (const std::exception& failure) {
     // A question that cannot be read completely is not written back.
     findChild<QPushButton*>(QStringLiteral("save"))->setEnabled(false);
@@ -73,7 +73,7 @@ void TfrmTedit::showEvent(QShowEvent* event) {
   }
 }
 
-void TfrmTedit::FormShow() {
+void EditWindow::loadFromBank() {
   attributes_->setPointRowVisible(AppState::showKnowledgePoints == 1);
   Dataset& question = dm_.Cn1Query_tm;
   loadTexts();
@@ -86,14 +86,14 @@ void TfrmTedit::FormShow() {
   loadPoints();
 }
 
-void TfrmTedit::loadTexts() {
+void EditWindow::loadTexts() {
   Dataset& texts = dm_.cn1query_nr;
   if (texts.isEmpty()) return;
   stem_->load(texts.field(QStringLiteral("a15")).toByteArray());
   analysis_->load(texts.field(QStringLiteral("jx")).toByteArray());
 }
 
-void TfrmTedit::loadSharedStem(const QString& questionId) {
+void EditWindow::loadSharedStem(const QString& questionId) {
   Dataset& shared = dm_.Cn1Query2;
   shared.close();
   shared.setSql(kSharedStemStatement);
@@ -103,21 +103,21 @@ void TfrmTedit::loadSharedStem(const QString& questionId) {
   if (hasSharedStem_) sharedStem_->load(shared.field(QStringLiteral("A15")).toByteArray());
 }
 
-void TfrmTedit::loadType(int typeCode) {
+void EditWindow::loadType(int typeCode) {
   attributes_->setTypes(LoadTypeList(dm_));
   attributes_->selectTypeCode(typeCode);
   const auto type = attributes_->selectedType();
   if (type && IsSubjectiveTypeName(type->name)) attributes_->applyTypeRule();
 }
 
-void TfrmTedit::loadPoints() {
+void EditWindow::loadPoints() {
   attributes_->clearPoints();
   loadedPointIds_ = PointSlotIds(dm_.Cn1Query_tm);
   for (const QString& id : loadedPointIds_) attributes_->addPoint(id, LinkedPointLabel(dm_.ADOCn1, id));
 }
 
 // A composite question shows its shared stem above its own.
-void TfrmTedit::arrangeEditors() {
+void EditWindow::arrangeEditors() {
   sharedCaption_->setVisible(hasSharedStem_);
   sharedStem_->setVisible(hasSharedStem_);
   if (hasSharedStem_) {
@@ -135,7 +135,7 @@ void TfrmTedit::arrangeEditors() {
   layOut();
 }
 
-void TfrmTedit::save() {
+void EditWindow::save() {
   try {
     // The texts, the question and its counts: all of the change or none of it.
     DatasetTransaction write(dm_.ADOCn1, {&dm_.cn1query_nr, &dm_.Cn1Query_tm, &dm_.Cn1Query2});
@@ -151,7 +151,7 @@ void TfrmTedit::save() {
   accept();
 }
 
-void TfrmTedit::writeBack() {
+void EditWindow::writeBack() {
   if (AppState::currentPaperNo == 0) AppState::currentPaperNo = 1;
   writeTexts();
   writeQuestion();
@@ -169,7 +169,7 @@ void TfrmTedit::writeBack() {
 }
 
 // Untouched texts keep their stored bytes; a blank analysis is stored as none.
-void TfrmTedit::writeTexts() {
+void EditWindow::writeTexts() {
   Dataset& texts = dm_.cn1query_nr;
   if (texts.isEmpty()) return;
   texts.edit();
@@ -180,7 +180,7 @@ void TfrmTedit::writeTexts() {
   texts.post();
 }
 
-void TfrmTedit::writeQuestion() {
+void EditWindow::writeQuestion() {
   Dataset& question = dm_.Cn1Query_tm;
   question.edit();
   question.setField(QStringLiteral("a2_1"), attributes_->optionCount()->value());

@@ -4,17 +4,17 @@
 
 class QLabel;
 class RichTextEditor;
-class TDM1;
+class Bank;
 
 // 试题修改: corrects the question the practice screen shows, in place: the current
 // records of dm.Cn1Query_tm (the question) and dm.cn1query_nr (its texts), and for a
 // part of a composite question its shared stem. Closes Accepted after "保存" and
 // Rejected after "取消".
-class TfrmTedit : public AuthoringWindow {
+class EditWindow : public AuthoringWindow {
   Q_OBJECT
 
  public:
-  TfrmTedit(TDM1& dm, QWidget* parent = nullptr);
+  EditWindow(Bank& dm, QWidget* parent = nullptr);
 
   RichTextEditor* stemEditor() const { return stem_; }
   RichTextEditor* analysisEditor() const { return analysis_; }
@@ -26,7 +26,7 @@ class TfrmTedit : public AuthoringWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void FormShow();
+  void loadFromBank();
   void loadTexts();
   void loadSharedStem(const QString& questionId);
   void loadType(int typeCode);
@@ -37,7 +37,7 @@ class TfrmTedit : public AuthoringWindow {
   void writeTexts();
   void writeQuestion();
 
-  TDM1& dm_;
+  Bank& dm_;
   bool loaded_ = false;
   bool hasSharedStem_ = false;
   QStringList loadedPointIds_;

@@ -13,7 +13,7 @@
 #include "shell/services/app_state.h"
 #include "shell/services/bank_failure.h"
 #include "shell/services/message_dialog.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 #include "toolkit/screen_cursor.h"
@@ -79,10 +79,10 @@ void Mark(QTableWidget* table, int row, ImportVerdict verdict) {
 
 }  // namespace
 
-TFrmImport::TFrmImport(TDM1& dm, QWidget* parent)
+ImportWindow::ImportWindow(Bank& dm, QWidget* parent)
     : ScreenDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       dm_(dm) {
-  setObjectName(QStringLiteral("TFrmImport"));
+  setObjectName(QStringLiteral("ImportWindow"));
   setWindowTitle(kTitle);
   setAccessibleName(kTitle);
   const bool compact = AppState::screenMode == QLatin1String("800");
@@ -97,7 +97,7 @@ TFrmImport::TFrmImport(TDM1& dm, QWidget* parent)
   heading->setStyleSheet(QStringLiteral("color: #1d3d66;"));
 
   auto* choose = WindowButton(QStringLiteral("选择文件…"), QStringLiteral("chooseFile"), this);
-  connect(choose, &QPushButton::clicked, this, &TFrmImport::chooseFile);
+  connect(choose, &QPushButton::clicked, this, &ImportWindow::chooseFile);
   file_ = new QLabel(QStringLiteral("请选择 CSV 或 Excel（.xlsx）文件"), this);
   file_->setObjectName(QStringLiteral("fileName"));
   file_->setStyleSheet(QStringLiteral("color: #13294b;"));
@@ -125,9 +125,9 @@ TFrmImport::TFrmImport(TDM1& dm, QWidget* parent)
   summary_->setStyleSheet(QStringLiteral("color: #1d3d66; font-weight: bold;"));
 
   auto* saveTemplate = WindowButton(QStringLiteral("保存模板"), QStringLiteral("saveTemplate"), this);
-  connect(saveTemplate, &QPushButton::clicked, this, &TFrmImport::saveTemplate);
+  connect(saveTemplate, &QPushButton::clicked, this, &ImportWindow::saveTemplate);
   import_ = WindowButton(QStringLiteral("导入"), QStringLiteral("startImport"), this);
-  connect(import_, &QPushButton::clicked, this, &TFrmImport::importReady);
+  connect(import_, &QPushButton::clicked, this, &ImportWindow::importReady);
   auto* close = WindowButton(QStringLiteral("关闭"), QStringLiteral("close"), this);
   connect(close, &QPushButton::clicked, this, &QDialog::close);
   auto* buttons = new QHBoxLayout;
@@ -145,15 +145,15 @@ TFrmImport::TFrmImport(TDM1& dm, QWidget* parent)
   showPlan();
 }
 
-void TFrmImport::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
+void ImportWindow::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 
-void TFrmImport::chooseFile() {
+void ImportWindow::chooseFile() {
   const QString path = ModalResponder::openFileName(this, QStringLiteral("选择要导入的试题文件"), QString(),
                                                     QStringLiteral("试题文件(*.csv *.xlsx);;CSV 文件(*.csv);;Excel 文件(*.xlsx)"));
   if (!path.isEmpty()) load(path);
 }
 
-void TFrmImport::load(const QString& path) {
+void ImportWindow::load(const QString& path) {
   plan_ = {};
   sheetNote_.clear();
   file_->setText(QDir::toNativeSeparators(path));
@@ -176,7 +176,7 @@ void TFrmImport::load(const QString& path) {
   showPlan();
 }
 
-void TFrmImport::showPlan() {
+void ImportWindow::showPlan() {
   preview_->setRowCount(int(plan_.rows.size()));
   for (int r = 0; r < int(plan_.rows.size()); ++r) {
     const ImportCandidate& c = plan_.rows[r];
@@ -196,7 +196,7 @@ void TFrmImport::showPlan() {
   import_->setEnabled(plan_.readyCount() > 0);
 }
 
-void TFrmImport::importReady() {
+void ImportWindow::importReady() {
   if (plan_.readyCount() == 0) return;
   const int duplicates = plan_.duplicateCount();
   const int faulty = plan_.faultyCount();
@@ -229,7 +229,7 @@ void TFrmImport::importReady() {
                     1, 0);
 }
 
-void TFrmImport::saveTemplate() {
+void ImportWindow::saveTemplate() {
   QString path = ModalResponder::saveFileName(this, QStringLiteral("保存模板"), QStringLiteral("试题导入模板.csv"),
                                               QStringLiteral("CSV 文件(*.csv)"));
   if (path.isEmpty()) return;

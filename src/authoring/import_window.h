@@ -6,15 +6,15 @@
 class QLabel;
 class QPushButton;
 class QTableWidget;
-class TDM1;
+class Bank;
 
 // 导入试题: questions of the learner's own from a CSV or .xlsx file. Every row is
 // checked and listed first; only the good ones go in, all together or none.
-class TFrmImport : public ScreenDialog {
+class ImportWindow : public ScreenDialog {
   Q_OBJECT
 
  public:
-  explicit TFrmImport(TDM1& dm, QWidget* parent = nullptr);
+  explicit ImportWindow(Bank& dm, QWidget* parent = nullptr);
 
   // Questions stored while the window was open.
   int importedCount() const { return importedCount_; }
@@ -31,7 +31,7 @@ class TFrmImport : public ScreenDialog {
   void load(const QString& path);
   void showPlan();
 
-  TDM1& dm_;
+  Bank& dm_;
   ImportPlan plan_;
   QString sheetNote_;  // which sheet of a workbook of several was read
   int importedCount_ = 0;

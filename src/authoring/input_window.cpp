@@ -12,7 +12,7 @@
 #include "shell/services/bank_failure.h"
 #include "shell/settings/config_window.h"
 #include "shell/services/message_dialog.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 #include "toolkit/spoken_text.h"
@@ -30,8 +30,8 @@ void Inform(QWidget* parent, const QString& text) {
 
 }  // namespace
 
-TFrmInPut::TFrmInPut(TDM1& dm, QWidget* parent) : AuthoringWindow({931, 609}, {759, 478}, parent), dm_(dm) {
-  setObjectName(QStringLiteral("TFrmInPut"));
+InputWindow::InputWindow(Bank& dm, QWidget* parent) : AuthoringWindow({931, 609}, {759, 478}, parent), dm_(dm) {
+  setObjectName(QStringLiteral("InputWindow"));
   setWindowTitle(kHeading);
   heading_ = new QLabel(this);
   heading_->setObjectName(QStringLiteral("heading"));
@@ -61,25 +61,25 @@ TFrmInPut::TFrmInPut(TDM1& dm, QWidget* parent) : AuthoringWindow({931, 609}, {7
   attributes_->applyTypeRule();
 
   connect(addButton(QStringLiteral("设置"), QStringLiteral("settings"), {461, 558, 78, 34}), &QPushButton::clicked,
-          this, &TFrmInPut::openSettings);
+          this, &InputWindow::openSettings);
   connect(addButton(QStringLiteral("使用说明"), QStringLiteral("instructions"), {551, 558, 78, 34}),
           &QPushButton::clicked, this, [this] { ShowAuthoringInstructions(dm_, this); });
   connect(addButton(QStringLiteral("清除"), QStringLiteral("clear"), {641, 558, 78, 34}), &QPushButton::clicked, this,
-          &TFrmInPut::Clear);
+          &InputWindow::Clear);
   connect(addButton(QStringLiteral("保存"), QStringLiteral("save"), {731, 558, 78, 34}), &QPushButton::clicked, this,
-          &TFrmInPut::SaveNewQuestion);
+          &InputWindow::SaveNewQuestion);
   connect(addButton(QStringLiteral("关闭"), QStringLiteral("close"), {821, 558, 78, 34}), &QPushButton::clicked, this,
           &QDialog::accept);
   layOut();
 }
 
-void TFrmInPut::setChapter(const QString& chapterCode, const QString& chapterName) {
+void InputWindow::setChapter(const QString& chapterCode, const QString& chapterName) {
   chapterCode_ = chapterCode;
   ShowSpokenText(heading_, kHeading + QStringLiteral(" [") + chapterName + QLatin1Char(']'));
 }
 
 // The emptied form follows the rule of the type it shows again.
-void TFrmInPut::Clear() {
+void InputWindow::Clear() {
   stem_->clear();
   analysis_->clear();
   attributes_->answer()->clear();
@@ -88,7 +88,7 @@ void TFrmInPut::Clear() {
   attributes_->applyTypeRule();
 }
 
-bool TFrmInPut::validate() {
+bool InputWindow::validate() {
   if (stem_->plainText().trimmed().isEmpty()) {
     Inform(this, QStringLiteral("请填写试题内容！"));
     stem_->edit()->setFocus();
@@ -107,7 +107,7 @@ bool TFrmInPut::validate() {
   return true;
 }
 
-NewQuestion TFrmInPut::collect() const {
+NewQuestion InputWindow::collect() const {
   NewQuestion q;
   q.chapter = chapterCode_;
   q.options = QString::number(attributes_->optionCount()->value());
@@ -119,7 +119,7 @@ NewQuestion TFrmInPut::collect() const {
   return q;
 }
 
-void TFrmInPut::SaveNewQuestion() {
+void InputWindow::SaveNewQuestion() {
   attributes_->enableAnswerFields();
   if (!validate()) return;
   const NewQuestion question = collect();
@@ -142,8 +142,8 @@ void TFrmInPut::SaveNewQuestion() {
   Inform(this, QStringLiteral("试题已保存！"));
 }
 
-void TFrmInPut::openSettings() {
+void InputWindow::openSettings() {
   ShowMusicSettings(dm_, this);
 }
 
-void TFrmInPut::closingStep() { attributes_->enableAnswerFields(); }
+void InputWindow::closingStep() { attributes_->enableAnswerFields(); }

@@ -4,15 +4,15 @@
 
 class QLabel;
 class RichTextEditor;
-class TDM1;
+class Bank;
 
 // 试题录入: the learner adds questions of their own to one chapter. Each "保存" stores
 // one complete question; the window stays open for the next.
-class TFrmInPut : public AuthoringWindow {
+class InputWindow : public AuthoringWindow {
   Q_OBJECT
 
  public:
-  TFrmInPut(TDM1& dm, QWidget* parent = nullptr);
+  InputWindow(Bank& dm, QWidget* parent = nullptr);
 
   // The chapter the questions go to (tab_kmmc C1) and its name for the heading.
   void setChapter(const QString& chapterCode, const QString& chapterName);
@@ -35,7 +35,7 @@ class TFrmInPut : public AuthoringWindow {
   NewQuestion collect() const;
   void openSettings();
 
-  TDM1& dm_;
+  Bank& dm_;
   QString chapterCode_;
   int savedCount_ = 0;
   QLabel* heading_;

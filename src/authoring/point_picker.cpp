@@ -10,7 +10,7 @@
 #include <QStackedWidget>
 
 #include "shell/services/bank_failure.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 
@@ -68,9 +68,9 @@ void Inform(QWidget* parent, const QString& text) {
 
 }  // namespace
 
-TFrmSelectFG::TFrmSelectFG(TDM1& dm, QWidget* parent)
+PointPicker::PointPicker(Bank& dm, QWidget* parent)
     : ScreenDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dm_(dm) {
-  setObjectName(QStringLiteral("TFrmSelectFG"));
+  setObjectName(QStringLiteral("PointPicker"));
   setWindowTitle(QStringLiteral("欢迎"));
   setFont(InterfaceFont(14));
   setFixedSize(528, 400);
@@ -80,7 +80,7 @@ TFrmSelectFG::TFrmSelectFG(TDM1& dm, QWidget* parent)
   pages_->addWidget(buildInstructionsPage());
 }
 
-QWidget* TFrmSelectFG::buildSelectionPage() {
+QWidget* PointPicker::buildSelectionPage() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("selectionPage"));
   Heading(QStringLiteral("考 点 选 择"), page);
@@ -89,7 +89,7 @@ QWidget* TFrmSelectFG::buildSelectionPage() {
   regulations_->setObjectName(QStringLiteral("regulationList"));
   regulations_->setAccessibleName(QStringLiteral("考点"));
   regulations_->setGeometry(24, 76, 480, 28);
-  connect(regulations_, &QComboBox::currentIndexChanged, this, &TFrmSelectFG::loadArticles);
+  connect(regulations_, &QComboBox::currentIndexChanged, this, &PointPicker::loadArticles);
   Caption(QStringLiteral("条文："), {24, 112, 100, 22}, page);
   articles_ = new QListWidget(page);
   articles_->setObjectName(QStringLiteral("articleList"));
@@ -97,13 +97,13 @@ QWidget* TFrmSelectFG::buildSelectionPage() {
   articles_->setGeometry(24, 136, 480, 208);
   articles_->setSpacing(2);
   connect(Button(QStringLiteral("确定"), QStringLiteral("confirm"), {328, 356, 80, 30}, page), &QPushButton::clicked,
-          this, &TFrmSelectFG::confirm);
+          this, &PointPicker::confirm);
   connect(Button(QStringLiteral("关闭"), QStringLiteral("closeSelection"), {424, 356, 80, 30}, page),
           &QPushButton::clicked, this, &QDialog::reject);
   return page;
 }
 
-QWidget* TFrmSelectFG::buildInstructionsPage() {
+QWidget* PointPicker::buildInstructionsPage() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("instructionsPage"));
   Heading(QStringLiteral("使 用 说 明"), page);
@@ -120,22 +120,22 @@ QWidget* TFrmSelectFG::buildInstructionsPage() {
   return page;
 }
 
-QString TFrmSelectFG::InstructionsText() {
+QString PointPicker::InstructionsText() {
   QStringList lines;
   for (const char* line : kInstructionLines) lines.append(QString::fromUtf8(line));
   return lines.join(QLatin1Char('\n'));
 }
 
-void TFrmSelectFG::setPage(Page page) { pages_->setCurrentIndex(page); }
+void PointPicker::setPage(Page page) { pages_->setCurrentIndex(page); }
 
-void TFrmSelectFG::showEvent(QShowEvent* event) {
+void PointPicker::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
   if (event->spontaneous()) return;
   if (pages_->currentIndex() == SelectionPage && !loaded_)
     GuardOpeningStep(this, QStringLiteral("无法打开考点选择："), [this] { LoadPickerRegulations(); });
 }
 
-void TFrmSelectFG::paintEvent(QPaintEvent*) {
+void PointPicker::paintEvent(QPaintEvent*) {
   QPainter p(this);
   QLinearGradient back(0, 0, 0, height());
   back.setColorAt(0, QColor(236, 243, 251));
@@ -143,7 +143,7 @@ void TFrmSelectFG::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), back);
 }
 
-void TFrmSelectFG::LoadPickerRegulations() {
+void PointPicker::LoadPickerRegulations() {
   loaded_ = true;
   const QueryResult rows =
       dm_.ADOCn1.select(QStringLiteral("select n, id from tab_fgmc where len(id) = 6 or len(id)=1"));
@@ -159,7 +159,7 @@ void TFrmSelectFG::LoadPickerRegulations() {
 }
 
 // A new regulation starts with no article checked.
-void TFrmSelectFG::loadArticles() {
+void PointPicker::loadArticles() {
   const int index = regulations_->currentIndex();
   if (index < 0) return;
   const QueryResult rows =
@@ -175,16 +175,16 @@ void TFrmSelectFG::loadArticles() {
   if (articles_->count() > 0) articles_->setCurrentRow(0);
 }
 
-QVector<PickedPoint> TFrmSelectFG::checkedPoints() const {
+QVector<PickedPoint> PointPicker::checkedPoints() const {
   QVector<PickedPoint> picked;
   for (int i = 0; i < articles_->count(); ++i)
     if (articles_->item(i)->checkState() == Qt::Checked) picked.append({articleIds_[i], articles_->item(i)->text()});
   return picked;
 }
 
-QString TFrmSelectFG::regulationName() const { return regulations_->currentText(); }
+QString PointPicker::regulationName() const { return regulations_->currentText(); }
 
-void TFrmSelectFG::confirm() {
+void PointPicker::confirm() {
   const auto picked = checkedPoints().size();
   if (picked == 0) {
     Inform(this, QStringLiteral("请选择对应考点，退出请按关闭按钮！"));
@@ -196,8 +196,8 @@ void TFrmSelectFG::confirm() {
   }
 }
 
-void ShowAuthoringInstructions(TDM1& dm, QWidget* parent) {
-  TFrmSelectFG picker(dm, parent);
-  picker.setPage(TFrmSelectFG::InstructionsPage);
+void ShowAuthoringInstructions(Bank& dm, QWidget* parent) {
+  PointPicker picker(dm, parent);
+  picker.setPage(PointPicker::InstructionsPage);
   ModalResponder::exec(&picker, {QStringLiteral("screen"), picker.windowTitle(), QStringLiteral("使用说明"), {}});
 }

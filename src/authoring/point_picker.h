@@ -7,7 +7,7 @@
 class QComboBox;
 class QListWidget;
 class QStackedWidget;
-class TDM1;
+class Bank;
 
 // An article checked in the picker.
 struct PickedPoint {
@@ -17,14 +17,14 @@ struct PickedPoint {
 
 // 欢迎: picks the articles (knowledge points) of one regulation to link to a question,
 // keeping the total at seven; its second page holds the authoring instructions.
-class TFrmSelectFG : public ScreenDialog {
+class PointPicker : public ScreenDialog {
   Q_OBJECT
 
  public:
   enum Page { SelectionPage = 0, InstructionsPage = 1 };
   static constexpr int kMaxPickedTotal = 7;
 
-  TFrmSelectFG(TDM1& dm, QWidget* parent = nullptr);
+  PointPicker(Bank& dm, QWidget* parent = nullptr);
 
   void setPage(Page page);
   // How many points the question already has; the picker keeps the total at seven.
@@ -51,7 +51,7 @@ class TFrmSelectFG : public ScreenDialog {
   void loadArticles();
   void confirm();
 
-  TDM1& dm_;
+  Bank& dm_;
   int existingPointCount_ = 0;
   bool loaded_ = false;
   QStackedWidget* pages_;
@@ -62,4 +62,4 @@ class TFrmSelectFG : public ScreenDialog {
 };
 
 // Shows the instructions page modally.
-void ShowAuthoringInstructions(TDM1& dm, QWidget* parent);
+void ShowAuthoringInstructions(Bank& dm, QWidget* parent);

@@ -4,7 +4,7 @@
 #include <QSet>
 
 #include "shell/services/app_state.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "store/dataset.h"
 #include "store/schema.h"
 #include "store/sql_database.h"
@@ -85,7 +85,7 @@ class CounterRaises {
 
 }  // namespace
 
-QVector<QuestionType> LoadTypeList(TDM1& dm) {
+QVector<QuestionType> LoadTypeList(Bank& dm) {
   if (AppState::currentPaperNo == 0) AppState::currentPaperNo = 1;
   Dataset& table = dm.Cn1Table_tx;
   table.setIndexFieldNames(QStringLiteral("A1"));

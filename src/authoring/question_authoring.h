@@ -8,7 +8,7 @@
 
 class Database;
 class Dataset;
-class TDM1;
+class Bank;
 
 // A row of the current question-type table.
 struct QuestionType {
@@ -18,7 +18,7 @@ struct QuestionType {
 
 // Points the data module's type table at the table of the current paper number
 // (taking 0 as 1, and keeping 1), sorted by code, and reads its types in that order.
-QVector<QuestionType> LoadTypeList(TDM1& dm);
+QVector<QuestionType> LoadTypeList(Bank& dm);
 
 // Types answered by self-assessment: one option, key "1".
 bool IsSubjectiveTypeName(const QString& name);

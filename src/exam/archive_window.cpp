@@ -18,7 +18,7 @@
 #include "shell/settings/config_window.h"
 #include "shell/services/message_dialog.h"
 #include "shell/services/progress_window.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "store/dataset_model.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
@@ -79,7 +79,7 @@ struct ProgressShown {
 };
 
 // The plan's least mark, read without disturbing a plan handle another window holds.
-int LeastMark(TDM1& dm) {
+int LeastMark(Bank& dm) {
   Dataset& plan = dm.Cn1Table_plan;
   const bool wasOpen = plan.active();
   plan.open();
@@ -90,7 +90,7 @@ int LeastMark(TDM1& dm) {
 }
 
 // Papers at or above the pass threshold of their own paper number's full mark.
-int PassCount(TDM1& dm) {
+int PassCount(Bank& dm) {
   QHash<int, int> thresholds;
   int passed = 0;
   auto papers = dm.Cn1Table_cj.clone();
@@ -115,8 +115,8 @@ int AverageScore(Dataset& query) {
 
 }  // namespace
 
-TFrmCheck::TFrmCheck(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
-  setObjectName(QStringLiteral("TFrmCheck"));
+ArchiveWindow::ArchiveWindow(Bank& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
+  setObjectName(QStringLiteral("ArchiveWindow"));
   setWindowTitle(QStringLiteral("查阅试卷"));
   setAccessibleName(windowTitle());
   setFont(InterfaceFont(14));
@@ -144,9 +144,9 @@ TFrmCheck::TFrmCheck(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialo
     const int row = dm_.Cn1Table_cj.recNo() - 1;
     if (row >= 0 && grid_->currentIndex().row() != row) grid_->selectRow(row);
   });
-  connect(grid_, &QTableView::doubleClicked, this, &TFrmCheck::reviewPaper);
+  connect(grid_, &QTableView::doubleClicked, this, &ArchiveWindow::reviewPaper);
   // Review and delete need a paper: an empty archive offers neither.
-  connect(model_, &QAbstractItemModel::modelReset, this, &TFrmCheck::enableRowActions);
+  connect(model_, &QAbstractItemModel::modelReset, this, &ArchiveWindow::enableRowActions);
 
   for (int i = 0; i < 3; ++i)
     counters_.append(addCounter(QString::fromUtf8(kCounterCaptions[i]), QString::fromLatin1(kCounterNames[i])));
@@ -157,16 +157,16 @@ TFrmCheck::TFrmCheck(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialo
 
   for (const FaceSpot& spot : kFaces)
     faces_.append(MakeHotSpotButton(QString::fromUtf8(spot.caption), QString::fromLatin1(spot.name), this));
-  connect(faces_[kSettings], &QPushButton::clicked, this, &TFrmCheck::openSettings);
-  connect(faces_[kReview], &QPushButton::clicked, this, &TFrmCheck::reviewPaper);
+  connect(faces_[kSettings], &QPushButton::clicked, this, &ArchiveWindow::openSettings);
+  connect(faces_[kReview], &QPushButton::clicked, this, &ArchiveWindow::reviewPaper);
   connect(faces_[kClose], &QPushButton::clicked, this, &QDialog::close);
-  connect(faces_[kDelete], &QPushButton::clicked, this, &TFrmCheck::deletePaper);
+  connect(faces_[kDelete], &QPushButton::clicked, this, &ArchiveWindow::deletePaper);
   enableRowActions();
 }
 
-TFrmCheck::~TFrmCheck() = default;
+ArchiveWindow::~ArchiveWindow() = default;
 
-QLCDNumber* TFrmCheck::addCounter(const QString& caption, const QString& name) {
+QLCDNumber* ArchiveWindow::addCounter(const QString& caption, const QString& name) {
   auto* label = new QLabel(caption, this);
   label->setObjectName(name + QStringLiteral("Caption"));
   label->setAccessibleName(caption);
@@ -175,7 +175,7 @@ QLCDNumber* TFrmCheck::addCounter(const QString& caption, const QString& name) {
   return MakeCounterDisplay(caption, name, this);
 }
 
-void TFrmCheck::applyLayout() {
+void ArchiveWindow::applyLayout() {
   const ArchiveLayout& layout = CurrentLayout();
   background_ = QPixmap(AppState::programDir + QString::fromLatin1(layout.background));
   setFixedSize(layout.size);
@@ -192,24 +192,24 @@ void TFrmCheck::applyLayout() {
   for (int i = 0; i < faces_.size(); ++i) faces_[i]->setGeometry(Compact() ? kFaces[i].compact : kFaces[i].normal);
 }
 
-void TFrmCheck::setColumnWidths() {
+void ArchiveWindow::setColumnWidths() {
   const bool wide = AppState::screenMode == QLatin1String("1024");
   grid_->setColumnWidth(0, wide ? 388 : 310);
   for (int c = 1; c < 3; ++c) grid_->setColumnWidth(c, wide ? 80 : 65);
 }
 
-void TFrmCheck::paintEvent(QPaintEvent*) {
+void ArchiveWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(232, 240, 250));
   if (!background_.isNull()) p.drawPixmap(rect(), background_);
 }
 
-void TFrmCheck::showEvent(QShowEvent* event) {
+void ArchiveWindow::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
-  if (!event->spontaneous()) GuardOpeningStep(this, QStringLiteral("无法打开查阅试卷："), [this] { FormShow(); });
+  if (!event->spontaneous()) GuardOpeningStep(this, QStringLiteral("无法打开查阅试卷："), [this] { loadFromBank(); });
 }
 
-void TFrmCheck::FormShow(QVariant sequence) {
+void ArchiveWindow::loadFromBank(QVariant sequence) {
   SetBusyCursor(true);
   applyLayout();
   for (int i = 0; i < counters_.size(); ++i) showCount(i, 0);
@@ -226,37 +226,37 @@ void TFrmCheck::FormShow(QVariant sequence) {
   SetBusyCursor(false);
 }
 
-void TFrmCheck::showStatistics() {
+void ArchiveWindow::showStatistics() {
   showCount(0, dm_.Cn1Table_cj.recordCount());
   showCount(1, PassCount(dm_));
   showCount(2, AverageScore(dm_.Cn1Query1));
 }
 
-void TFrmCheck::showCount(int counter, int value) {
+void ArchiveWindow::showCount(int counter, int value) {
   ShowSpokenCount(counters_[counter], value, QString::fromUtf8(kCounterCaptions[counter]));
 }
 
-void TFrmCheck::enableRowActions() {
+void ArchiveWindow::enableRowActions() {
   const bool any = model_->rowCount() > 0;
   faces_[kReview]->setEnabled(any);
   faces_[kDelete]->setEnabled(any);
 }
 
-bool TFrmCheck::hasCurrentPaper() const { return dm_.Cn1Table_cj.active() && dm_.Cn1Table_cj.recNo() > 0; }
+bool ArchiveWindow::hasCurrentPaper() const { return dm_.Cn1Table_cj.active() && dm_.Cn1Table_cj.recNo() > 0; }
 
-QVariant TFrmCheck::currentSequence() const {
+QVariant ArchiveWindow::currentSequence() const {
   return hasCurrentPaper() ? dm_.Cn1Table_cj.field(QStringLiteral("A3_1")) : QVariant();
 }
 
-void TFrmCheck::reviewPaper() {
+void ArchiveWindow::reviewPaper() {
   if (!hasCurrentPaper()) return;
   // The exam window closes the archive table on its way out.
   const QVariant reviewed = currentSequence();
   openReview();
-  FormShow(reviewed);
+  loadFromBank(reviewed);
 }
 
-void TFrmCheck::openReview() {
+void ArchiveWindow::openReview() {
   const ProgressShown progress(QStringLiteral("正在初始化数据..."));
   // The archive stays up under the exam window: hiding a modal window would end it.
   const Dataset& archive = dm_.Cn1Table_cj;
@@ -267,7 +267,7 @@ void TFrmCheck::openReview() {
   const int paperNo = PaperNumberOf(archive.field(QStringLiteral("PaperNo")), paperName);
   ShowProgress(QStringLiteral("正在提取数据..."));
   try {
-    TFrmExam exam(dm_, this);
+    ExamScreen exam(dm_, this);
     exam.PreparePaper(tableName, paperName, paperNo, QStringLiteral("old"), score, timeUsed);
     if (exam.OpenPaper()) {
       HideProgress();  // not left standing over the paper
@@ -280,7 +280,7 @@ void TFrmCheck::openReview() {
   }
 }
 
-void TFrmCheck::deletePaper() {
+void ArchiveWindow::deletePaper() {
   if (!hasCurrentPaper()) return;
   if (ModalResponder::messageBox(QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("即将删除试卷，要继续么？"),
                                  QMessageBox::Ok | QMessageBox::Cancel, this) != QMessageBox::Ok)
@@ -294,11 +294,11 @@ void TFrmCheck::deletePaper() {
   GuardBankStep(QStringLiteral("无法刷新试卷列表："), [this] { dm_.Cn1Table_cj.requery(); });
 }
 
-void TFrmCheck::openSettings() {
+void ArchiveWindow::openSettings() {
   ShowMusicSettings(dm_, this);
 }
 
-void TFrmCheck::closingStep() {
+void ArchiveWindow::closingStep() {
   // The shared handles are left as found.
   dm_.Cn1Table_cj.setFiltered(false);
   dm_.Cn1Table_cj.setFilter({});

@@ -9,16 +9,16 @@ class QLCDNumber;
 class QLabel;
 class QPushButton;
 class QTableView;
-class TDM1;
+class Bank;
 
 // 查阅试卷: the kept papers, newest first, with the number of exams, the passes and
 // the average score; a paper reopens for review in the exam window or is deleted.
-class TFrmCheck : public ScreenDialog {
+class ArchiveWindow : public ScreenDialog {
   Q_OBJECT
 
  public:
-  explicit TFrmCheck(TDM1& dm, QWidget* parent = nullptr);
-  ~TFrmCheck() override;
+  explicit ArchiveWindow(Bank& dm, QWidget* parent = nullptr);
+  ~ArchiveWindow() override;
 
   QTableView* grid() const { return grid_; }
 
@@ -33,7 +33,7 @@ class TFrmCheck : public ScreenDialog {
 
  private:
   // Shows the archive again on the paper of that sequence number (default: the current one).
-  void FormShow(QVariant sequence = {});
+  void loadFromBank(QVariant sequence = {});
   void applyLayout();
   void showStatistics();
   void showCount(int counter, int value);
@@ -45,7 +45,7 @@ class TFrmCheck : public ScreenDialog {
   QVariant currentSequence() const;
   QLCDNumber* addCounter(const QString& caption, const QString& name);
 
-  TDM1& dm_;
+  Bank& dm_;
   QPixmap background_;
   QTableView* grid_;
   DatasetModel* model_;

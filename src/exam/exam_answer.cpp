@@ -2,7 +2,7 @@
 
 #include "practice/judge.h"
 #include "store/codes.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/clock.h"
 
 namespace {
@@ -22,7 +22,7 @@ void WriteAnswer(Dataset& row, const QString& answer) {
 
 }  // namespace
 
-void UpdateBankRow(TDM1& dm, const QString& questionId, const QString& answer) {
+void UpdateBankRow(Bank& dm, const QString& questionId, const QString& answer) {
   // Voided questions keep their row as it is.
   const QueryResult rows =
       dm.ADOCn1.select(QStringLiteral("select E2, A2, E4 from tab_answ where A1=? and f1<>1"), {questionId});
@@ -35,7 +35,7 @@ void UpdateBankRow(TDM1& dm, const QString& questionId, const QString& answer) {
                   questionId});
 }
 
-bool RecordPaperAnswer(TDM1& dm, Dataset& paper, const QString& answer) {
+bool RecordPaperAnswer(Bank& dm, Dataset& paper, const QString& answer) {
   if (answer.isEmpty()) {
     paper.setField(QStringLiteral("E2_1"), QString());
     paper.post();

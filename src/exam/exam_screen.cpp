@@ -28,7 +28,7 @@
 #include "shell/services/message_dialog.h"
 #include "shell/services/progress_window.h"
 #include "store/codes.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "store/schema.h"
 #include "toolkit/clock.h"
 #include "toolkit/desktop.h"
@@ -57,9 +57,9 @@ const char* const kPauseLines[] = {
 
 }  // namespace
 
-TFrmExam::TFrmExam(TDM1& dm, QWidget* parent)
+ExamScreen::ExamScreen(Bank& dm, QWidget* parent)
     : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm), layout_(kNormalSize) {
-  setObjectName(QStringLiteral("TFrmExam"));
+  setObjectName(QStringLiteral("ExamScreen"));
   setFont(InterfaceFont(14));
   faceUp_ = ProgramPicture(QStringLiteral("orvoup.bmp"));
   faceDown_ = ProgramPicture(QStringLiteral("orvodw.bmp"));
@@ -72,19 +72,19 @@ TFrmExam::TFrmExam(TDM1& dm, QWidget* parent)
   layOut();
 }
 
-TFrmExam::~TFrmExam() = default;
+ExamScreen::~ExamScreen() = default;
 
-void TFrmExam::place(QWidget* widget, const QRect& normal) { layout_.place(widget, normal); }
+void ExamScreen::place(QWidget* widget, const QRect& normal) { layout_.place(widget, normal); }
 
-void TFrmExam::layOut() { layout_.apply(size()); }
+void ExamScreen::layOut() { layout_.apply(size()); }
 
-QPushButton* TFrmExam::addButton(const QString& caption, const QString& name, const QRect& normal) {
+QPushButton* ExamScreen::addButton(const QString& caption, const QString& name, const QRect& normal) {
   QPushButton* b = MakeScreenButton(caption, name, this);
   place(b, normal);
   return b;
 }
 
-void TFrmExam::buildControls() {
+void ExamScreen::buildControls() {
   setStyleSheet(ScreenButtonStyleSheet());
   heading_ = new QLabel(this);
   heading_->setObjectName(QStringLiteral("heading"));
@@ -131,11 +131,11 @@ void TFrmExam::buildControls() {
           [this] { showQuestionNumber(current_ + 1); });
 
   connect(addButton(QStringLiteral("交卷"), QStringLiteral("submit"), {465, 507, 80, 25}), &QPushButton::clicked, this,
-          &TFrmExam::SubmitPaper);
+          &ExamScreen::SubmitPaper);
   connect(addButton(QStringLiteral("笔记"), QStringLiteral("note"), {550, 507, 80, 25}), &QPushButton::clicked, this,
-          &TFrmExam::editNote);
+          &ExamScreen::editNote);
   connect(addButton(QStringLiteral("答案"), QStringLiteral("answer"), {635, 507, 80, 25}), &QPushButton::clicked, this,
-          &TFrmExam::toggleAnswerPanel);
+          &ExamScreen::toggleAnswerPanel);
   connect(addButton(QStringLiteral("生成文档"), QStringLiteral("export"), {720, 507, 90, 25}), &QPushButton::clicked, this,
           [this] { ExportPaper(dm_, tableName_, paperName_, paperNo_, this); });
   const bool points = AppState::showKnowledgePoints == 1;
@@ -146,7 +146,7 @@ void TFrmExam::buildControls() {
     names.prepend(QStringLiteral("points"));
   }
   for (int i = 0; i < row.size(); ++i) addButton(row[i], names[i], {465 + 85 * i, 535, 80, 25});
-  connect(findChild<QPushButton*>(QStringLiteral("void")), &QPushButton::clicked, this, &TFrmExam::toggleVoid);
+  connect(findChild<QPushButton*>(QStringLiteral("void")), &QPushButton::clicked, this, &ExamScreen::toggleVoid);
   if (points) {
     connect(findChild<QPushButton*>(QStringLiteral("points")), &QPushButton::clicked, this, [this] {
       if (current_ < 1) return;
@@ -154,18 +154,18 @@ void TFrmExam::buildControls() {
       ShowQuestionPoints(dm_, dm_.Cn1Query_exam.text(QStringLiteral("A1")), this);
     });
   }
-  connect(findChild<QPushButton*>(QStringLiteral("analysis")), &QPushButton::clicked, this, &TFrmExam::showAnalysis);
-  connect(findChild<QPushButton*>(QStringLiteral("close")), &QPushButton::clicked, this, &TFrmExam::SubmitPaper);
+  connect(findChild<QPushButton*>(QStringLiteral("analysis")), &QPushButton::clicked, this, &ExamScreen::showAnalysis);
+  connect(findChild<QPushButton*>(QStringLiteral("close")), &QPushButton::clicked, this, &ExamScreen::SubmitPaper);
 
   auto* board = new QLabel(QStringLiteral("提示板"), this);
   board->setStyleSheet(QStringLiteral("font-weight: bold; color: #1d3d66;"));
   place(board, {725, 6, 180, 20});
   connect(addButton(QStringLiteral("设置"), QStringLiteral("settings"), {725, 28, 52, 24}), &QPushButton::clicked, this,
-          &TFrmExam::showSettings);
+          &ExamScreen::showSettings);
   connect(addButton(QStringLiteral("桌面"), QStringLiteral("desktop"), {780, 28, 52, 24}), &QPushButton::clicked, this,
           [] { ShowDesktop(); });
   connect(addButton(QStringLiteral("暂停考试"), QStringLiteral("pause"), {835, 28, 76, 24}), &QPushButton::clicked, this,
-          &TFrmExam::togglePause);
+          &ExamScreen::togglePause);
 
   // The pages are laid out, not placed, so that they shrink with the compact screen.
   clockPages_ = new QStackedWidget(this);
@@ -229,16 +229,16 @@ void TFrmExam::buildControls() {
 
   tick_ = new QTimer(this);
   tick_->setInterval(1000);
-  connect(tick_, &QTimer::timeout, this, &TFrmExam::ClockTick);
+  connect(tick_, &QTimer::timeout, this, &ExamScreen::ClockTick);
 }
 
 static QPushButton* Button(const QWidget* window, const char* name) {
   return window->findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
-void TFrmExam::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
+void ExamScreen::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 
-void TFrmExam::PreparePaper(const QString& tableName, const QString& paperName, int paperNo, const QString& mode,
+void ExamScreen::PreparePaper(const QString& tableName, const QString& paperName, int paperNo, const QString& mode,
                             double score, const QString& timeUsed) {
   tableName_ = tableName;
   paperName_ = paperName;
@@ -248,7 +248,7 @@ void TFrmExam::PreparePaper(const QString& tableName, const QString& paperName, 
   timeUsed_ = timeUsed;
 }
 
-bool TFrmExam::OpenPaper() {
+bool ExamScreen::OpenPaper() {
   ShowProgress(reviewing() ? QStringLiteral("正在提取试卷...") : QStringLiteral("正在出卷..."));
   OpenPaperTable(dm_, tableName_, !reviewing());
   try {
@@ -259,9 +259,9 @@ bool TFrmExam::OpenPaper() {
   return true;
 }
 
-int TFrmExam::questionCount() const { return dm_.Cn1Query_exam.recordCount(); }
+int ExamScreen::questionCount() const { return dm_.Cn1Query_exam.recordCount(); }
 
-void TFrmExam::showEvent(QShowEvent* event) {
+void ExamScreen::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
   if (event->spontaneous()) return;
   if (firstShow_) {
@@ -271,11 +271,11 @@ void TFrmExam::showEvent(QShowEvent* event) {
     }
     firstShow_ = false;
     // A paper that could not be shown closes without being submitted.
-    if (!GuardOpeningStep(this, QStringLiteral("无法打开试卷："), [this] { FormShow(); })) leaving_ = true;
+    if (!GuardOpeningStep(this, QStringLiteral("无法打开试卷："), [this] { loadFromBank(); })) leaving_ = true;
   }
 }
 
-void TFrmExam::FormShow() {
+void ExamScreen::loadFromBank() {
   heading_->setText(paperName_);
   pauseOverlay_->hide();
   const bool review = reviewing();
@@ -298,7 +298,7 @@ void TFrmExam::FormShow() {
   if (!review) startClock();
 }
 
-void TFrmExam::SetupNavigator() {
+void ExamScreen::SetupNavigator() {
   const int count = questionCount();
   faces_ = QVector<QString>(count, QStringLiteral("up"));
   Dataset& paper = dm_.Cn1Query_exam;
@@ -315,7 +315,7 @@ void TFrmExam::SetupNavigator() {
   showQuestionNumber(1);
 }
 
-void TFrmExam::showNavigatorPage(int page) {
+void ExamScreen::showNavigatorPage(int page) {
   const int count = questionCount();
   const int pages = std::max(1, (count + kNavigatorButtons - 1) / kNavigatorButtons);
   page = std::clamp(page, 0, pages - 1);
@@ -336,14 +336,14 @@ void TFrmExam::showNavigatorPage(int page) {
 
 // Presses the question's button when it is on the page shown; with it elsewhere, no
 // button of the page looks pressed.
-void TFrmExam::checkNavigatorButton(int question) {
+void ExamScreen::checkNavigatorButton(int question) {
   navigatorGroup_->setExclusive(false);
   for (int i = 0; i < kNavigatorButtons; ++i)
     navigatorButtons_[i]->setChecked(navigatorPage_ * kNavigatorButtons + i + 1 == question);
   navigatorGroup_->setExclusive(true);
 }
 
-void TFrmExam::setFace(int question, const QString& face) {
+void ExamScreen::setFace(int question, const QString& face) {
   if (question >= 1 && question <= faces_.size()) faces_[question - 1] = face;
   const int i = question - 1 - navigatorPage_ * kNavigatorButtons;
   if (i < 0 || i >= kNavigatorButtons) return;
@@ -354,9 +354,9 @@ void TFrmExam::setFace(int question, const QString& face) {
   b->setFace(picture);
 }
 
-QString TFrmExam::faceOf(int question) const { return faces_.value(question - 1); }
+QString ExamScreen::faceOf(int question) const { return faces_.value(question - 1); }
 
-void TFrmExam::showQuestionNumber(int k) {
+void ExamScreen::showQuestionNumber(int k) {
   if (k < 1 || k > questionCount()) return;
   // The question left is recorded first; refused by the bank, the learner stays on it.
   if (!reviewing() && current_ > 0 && current_ != k && !RecordExamAnswer(current_, false)) {
@@ -369,7 +369,7 @@ void TFrmExam::showQuestionNumber(int k) {
   ShowQuestion(k);
 }
 
-void TFrmExam::ShowQuestion(int selected) {
+void ExamScreen::ShowQuestion(int selected) {
   view_->shutAnswerPanel(Button(this, "answer"));
   numberLine_->setText(QStringLiteral("第%1题").arg(selected));
   current_ = selected;
@@ -395,13 +395,13 @@ void TFrmExam::ShowQuestion(int selected) {
   }
 }
 
-QString TFrmExam::typeCaption(int typeCode) const {
+QString ExamScreen::typeCaption(int typeCode) const {
   if (!types_.contains(typeCode)) return {};
   const PaperType& type = types_[typeCode];
   return type.name + QStringLiteral(" 每题%1分 共%2分").arg(type.points).arg(type.points * type.count);
 }
 
-void TFrmExam::ShowAnswerWidget() {
+void ExamScreen::ShowAnswerWidget() {
   Dataset& paper = dm_.Cn1Query_exam;
   const int type = int(paper.integer(QStringLiteral("A13")));
   typeLabel_->setText(typeCaption(type));
@@ -415,7 +415,7 @@ void TFrmExam::ShowAnswerWidget() {
                           types_.value(type).name, paper.text(QStringLiteral("E2_1"))});
 }
 
-void TFrmExam::ShowStem(const QString& id) {
+void ExamScreen::ShowStem(const QString& id) {
   QByteArray own;
   try {
     dm_.cn1query_nr.close();
@@ -435,7 +435,7 @@ void TFrmExam::ShowStem(const QString& id) {
   ShowQuestionStem(dm_, *view_, id, own);
 }
 
-bool TFrmExam::RecordExamAnswer(int question, bool keepPicture) {
+bool ExamScreen::RecordExamAnswer(int question, bool keepPicture) {
   if (question < 1 || question > questionCount()) return true;
   Dataset& paper = dm_.Cn1Query_exam;
   paper.setRecNo(question);
@@ -451,31 +451,31 @@ bool TFrmExam::RecordExamAnswer(int question, bool keepPicture) {
   return true;
 }
 
-int TFrmExam::unansweredCount() const {
+int ExamScreen::unansweredCount() const {
   return dm_.ADOCn1.select(QStringLiteral("select A1 from ") + tableName_ +
                            QStringLiteral(" where E2_1 = '' or E2_1 is null"))
       .rows.size();
 }
 
-qint64 TFrmExam::elapsedSeconds() const {
+qint64 ExamScreen::elapsedSeconds() const {
   const qint64 running = runningSince_ < 0 ? 0 : AppClock::now().toSecsSinceEpoch() - runningSince_;
   return accumulated_ + std::max<qint64>(0, running);
 }
 
-void TFrmExam::startClock() {
+void ExamScreen::startClock() {
   runningSince_ = AppClock::now().toSecsSinceEpoch();
   tick_->start();
 }
 
-void TFrmExam::stopClock() {
+void ExamScreen::stopClock() {
   accumulated_ = elapsedSeconds();
   runningSince_ = -1;
   tick_->stop();
 }
 
-QString TFrmExam::clockText() const { return clock_->text(); }
+QString ExamScreen::clockText() const { return clock_->text(); }
 
-void TFrmExam::ClockTick() {
+void ExamScreen::ClockTick() {
   const qint64 elapsed = elapsedSeconds();
   clock_->setText(FormatElapsed(elapsed));
   if (reviewing() || runningSince_ < 0) return;
@@ -484,14 +484,14 @@ void TFrmExam::ClockTick() {
 
 // A duration that is no time at all (left by versions that accepted 0 minutes) reads
 // as the default, so that an exam never ends at its first tick.
-qint64 TFrmExam::examSeconds() {
+qint64 ExamScreen::examSeconds() {
   dm_.Cn1Table_plan.open();
   dm_.Cn1Table_plan.first();
   const qint64 seconds = dm_.Cn1Table_plan.integer(QStringLiteral("ExamTime"));
-  return seconds > 0 ? seconds : qint64(TFrmEset::kDefaultMinutes) * 60;
+  return seconds > 0 ? seconds : qint64(ExamSettingsWindow::kDefaultMinutes) * 60;
 }
 
-void TFrmExam::timeUp() {
+void ExamScreen::timeUp() {
   stopClock();
   const qint64 elapsed = elapsedSeconds();
   RecordExamAnswer(current_, true);
@@ -509,7 +509,7 @@ void TFrmExam::timeUp() {
   }
 }
 
-void TFrmExam::SubmitPaper() {
+void ExamScreen::SubmitPaper() {
   if (reviewing()) {
     // Dropping reports nothing: a paper it could not drop is tidied at the next start.
     if (belowPassMark_) DropPaper(dm_, tableName_);
@@ -556,17 +556,17 @@ void TFrmExam::SubmitPaper() {
 }
 
 // Too many questions left for a grade: case-analysis papers hold few, larger questions.
-int TFrmExam::ungradedFrom() const { return paperNo_ == 4 ? 10 : 37; }
+int ExamScreen::ungradedFrom() const { return paperNo_ == 4 ? 10 : 37; }
 
 // The learner is told why there is no grade, then the paper goes.
-void TFrmExam::dropUngraded(int unanswered) {
+void ExamScreen::dropUngraded(int unanswered) {
   DropPaper(dm_, tableName_);
   ShowMessageDialog(QStringLiteral("提示"),
                     QStringLiteral("本试卷有 %1 题未答，不计成绩，没有存入试卷档案。").arg(unanswered), 1, 0);
   leave();
 }
 
-void TFrmExam::GradePaper(qint64 elapsed) {
+void ExamScreen::GradePaper(qint64 elapsed) {
   ShowProgress(QStringLiteral("正在判卷..."));
   const QString timeUsed = FormatElapsed(elapsed);
   // Graded whole or not at all; not graded, the paper is still being answered.
@@ -579,16 +579,16 @@ void TFrmExam::GradePaper(qint64 elapsed) {
   graded_ = true;
   OpenPaper();
   HideProgress();
-  FormShow();
+  loadFromBank();
 }
 
 // Grading failed while the progress window may still be up: nothing of it was
 // written, and 交卷 grades the paper again.
-void TFrmExam::reportGradingError(const std::exception& failure) {
+void ExamScreen::reportGradingError(const std::exception& failure) {
   ReportBankFailure(QStringLiteral("试卷未能评分："), failure);
 }
 
-void TFrmExam::togglePause() {
+void ExamScreen::togglePause() {
   paused_ = !paused_;
   QPushButton* pause = Button(this, "pause");
   static const char* const kHeld[] = {"submit", "note", "close"};
@@ -617,12 +617,12 @@ void TFrmExam::togglePause() {
   pauseOverlay_->hide();
 }
 
-void TFrmExam::toggleAnswerPanel() {
+void ExamScreen::toggleAnswerPanel() {
   view_->toggleAnswerPanel(Button(this, "answer"), AnswerPanelOf(answers_->page(), answers_->answerText(),
                                                                  dm_.Cn1Query_exam.text(QStringLiteral("A2"))));
 }
 
-void TFrmExam::toggleVoid() {
+void ExamScreen::toggleVoid() {
   Dataset& paper = dm_.Cn1Query_exam;
   if (!reviewing() || paper.isEmpty() || current_ < 1) return;
   paper.setRecNo(current_);
@@ -647,25 +647,25 @@ void TFrmExam::toggleVoid() {
   toggle->setText(voiding ? QStringLiteral("取消作废") : QStringLiteral("本题作废"));
 }
 
-void TFrmExam::editNote() {
+void ExamScreen::editNote() {
   if (current_ < 1) return;
   dm_.Cn1Query_exam.setRecNo(current_);
   EditNote(dm_.Cn1Query_exam, QStringLiteral("A14"), this);
   Button(this, "note")->setText(AppState::noteFilled == 1 ? QStringLiteral("有内容") : QStringLiteral("笔记"));
 }
 
-void TFrmExam::showAnalysis() {
+void ExamScreen::showAnalysis() {
   if (current_ < 1) return;
   dm_.Cn1Query_exam.setRecNo(current_);
   ShowAnalysis(dm_.Cn1Query_exam, QStringLiteral("jx"), this);
 }
 
-void TFrmExam::showSettings() {
+void ExamScreen::showSettings() {
   ShowMusicSettings(dm_, this);
 }
 
 // Review moves with Backspace and Enter as answering does; its answers stay as given.
-void TFrmExam::keyPressEvent(QKeyEvent* event) {
+void ExamScreen::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   const bool moving = key == Qt::Key_Backspace || key == Qt::Key_Return || key == Qt::Key_Enter;
   if (paused_ || (reviewing() && !moving) ||
@@ -674,20 +674,20 @@ void TFrmExam::keyPressEvent(QKeyEvent* event) {
 }
 
 // Straight to done(): a close() already under way would swallow another one.
-void TFrmExam::leave() {
+void ExamScreen::leave() {
   leaving_ = true;
   done(Rejected);
 }
 
 // Esc, the window manager or the owner going away act as "关闭": the paper is
 // submitted, graded or dropped first; while paused nothing closes it.
-bool TFrmExam::mayClose() {
+bool ExamScreen::mayClose() {
   if (leaving_) return true;
   if (!paused_) SubmitPaper();
   return false;
 }
 
-void TFrmExam::closingStep() {
+void ExamScreen::closingStep() {
   SetBusyCursor(true);
   stopClock();
   scroll_->stop();

@@ -17,18 +17,18 @@ class QPushButton;
 class QStackedWidget;
 class QTimer;
 class QuestionView;
-class TDM1;
+class Bank;
 
 // 模拟考试: a drawn paper answered against the clock (mode "new"), then graded and
 // reviewed (mode "old"); the archive opens kept papers for review too.
-class TFrmExam : public ScreenDialog {
+class ExamScreen : public ScreenDialog {
   Q_OBJECT
 
  public:
   static constexpr int kNavigatorButtons = 39;
 
-  explicit TFrmExam(TDM1& dm, QWidget* parent = nullptr);
-  ~TFrmExam() override;
+  explicit ExamScreen(Bank& dm, QWidget* parent = nullptr);
+  ~ExamScreen() override;
 
   // Stores the paper (drawn already, StartNewPaper) and its paper number.
   void PreparePaper(const QString& tableName, const QString& paperName, int paperNo, const QString& mode,
@@ -63,7 +63,7 @@ class TFrmExam : public ScreenDialog {
   QPushButton* addButton(const QString& caption, const QString& name, const QRect& normal);
   void place(QWidget* widget, const QRect& normal);
   void layOut();
-  void FormShow();
+  void loadFromBank();
   void SetupNavigator();
   void showNavigatorPage(int page);
   void checkNavigatorButton(int question);
@@ -92,7 +92,7 @@ class TFrmExam : public ScreenDialog {
   void showSettings();
   void leave();
 
-  TDM1& dm_;
+  Bank& dm_;
   QString tableName_;
   QString paperName_;
   int paperNo_ = 1;

@@ -11,7 +11,7 @@
 #include "exam/paper_assembly.h"
 #include "shell/services/app_state.h"
 #include "shell/services/bank_failure.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 #include "toolkit/screen_cursor.h"
@@ -30,8 +30,8 @@ int WholeNumber(const QLineEdit* box) {
 
 }  // namespace
 
-TFrmEset::TFrmEset(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
-  setObjectName(QStringLiteral("TFrmEset"));
+ExamSettingsWindow::ExamSettingsWindow(Bank& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
+  setObjectName(QStringLiteral("ExamSettingsWindow"));
   setWindowTitle(QStringLiteral("考试设置"));
   setAccessibleName(windowTitle());
   setFont(InterfaceFont(14));
@@ -50,16 +50,16 @@ TFrmEset::TFrmEset(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog 
                      {264, 122, 80, 26});
   defaults_->setEnabled(false);
 
-  connect(keepCheck_, &QCheckBox::toggled, this, &TFrmEset::checkedChanged);
-  connect(timeCheck_, &QCheckBox::toggled, this, &TFrmEset::checkedChanged);
-  connect(passMark_, &QLineEdit::textChanged, this, &TFrmEset::passMarkChanged);
-  connect(defaults_, &QPushButton::clicked, this, &TFrmEset::restoreDefaults);
+  connect(keepCheck_, &QCheckBox::toggled, this, &ExamSettingsWindow::checkedChanged);
+  connect(timeCheck_, &QCheckBox::toggled, this, &ExamSettingsWindow::checkedChanged);
+  connect(passMark_, &QLineEdit::textChanged, this, &ExamSettingsWindow::passMarkChanged);
+  connect(defaults_, &QPushButton::clicked, this, &ExamSettingsWindow::restoreDefaults);
   connect(close_, &QPushButton::clicked, this, &QDialog::close);
 }
 
-TFrmEset::~TFrmEset() = default;
+ExamSettingsWindow::~ExamSettingsWindow() = default;
 
-QCheckBox* TFrmEset::addCheck(const QString& caption, const QString& name, const QRect& at) {
+QCheckBox* ExamSettingsWindow::addCheck(const QString& caption, const QString& name, const QRect& at) {
   auto* box = new QCheckBox(caption, this);
   box->setObjectName(name);
   box->setAccessibleName(caption);
@@ -71,7 +71,7 @@ QCheckBox* TFrmEset::addCheck(const QString& caption, const QString& name, const
   return box;
 }
 
-QLineEdit* TFrmEset::addNumberBox(const QString& caption, const QString& name, const QString& tip, const QRect& at) {
+QLineEdit* ExamSettingsWindow::addNumberBox(const QString& caption, const QString& name, const QString& tip, const QRect& at) {
   auto* box = new QLineEdit(this);
   box->setObjectName(name);
   box->setAccessibleName(caption);
@@ -83,7 +83,7 @@ QLineEdit* TFrmEset::addNumberBox(const QString& caption, const QString& name, c
   return box;
 }
 
-QPushButton* TFrmEset::addButton(const QString& caption, const QString& name, const QString& tip, const QRect& at) {
+QPushButton* ExamSettingsWindow::addButton(const QString& caption, const QString& name, const QString& tip, const QRect& at) {
   auto* button = new QPushButton(caption, this);
   button->setObjectName(name);
   button->setAccessibleName(caption);
@@ -93,21 +93,21 @@ QPushButton* TFrmEset::addButton(const QString& caption, const QString& name, co
   return button;
 }
 
-void TFrmEset::paintEvent(QPaintEvent*) {
+void ExamSettingsWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(232, 240, 250));
   if (!background_.isNull()) p.drawPixmap(rect(), background_);
 }
 
-void TFrmEset::showEvent(QShowEvent* event) {
+void ExamSettingsWindow::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
   if (event->spontaneous()) return;
-  opened_ = GuardOpeningStep(this, QStringLiteral("无法打开考试设置："), [this] { FormShow(); });
+  opened_ = GuardOpeningStep(this, QStringLiteral("无法打开考试设置："), [this] { loadFromBank(); });
   // The hourglass of the opening ends once the window is up.
   SetBusyCursor(false);
 }
 
-void TFrmEset::FormShow() {
+void ExamSettingsWindow::loadFromBank() {
   Dataset& plan = dm_.Cn1Table_plan;
   plan.open();
   plan.first();
@@ -116,14 +116,14 @@ void TFrmEset::FormShow() {
   minutes_->setText(QString::number(plan.integer(QStringLiteral("ExamTime")) / 60));
 }
 
-void TFrmEset::checkedChanged() { defaults_->setEnabled(keepCheck_->isChecked() || timeCheck_->isChecked()); }
+void ExamSettingsWindow::checkedChanged() { defaults_->setEnabled(keepCheck_->isChecked() || timeCheck_->isChecked()); }
 
-void TFrmEset::restoreDefaults() {
+void ExamSettingsWindow::restoreDefaults() {
   if (keepCheck_->isChecked()) passMark_->setText(QString::number(TotalPoints(dm_) / 2));
   if (timeCheck_->isChecked()) minutes_->setText(QString::number(kDefaultMinutes));
 }
 
-void TFrmEset::passMarkChanged() {
+void ExamSettingsWindow::passMarkChanged() {
   // Setting the text runs this again with the corrected value.
   if (passMark_->text().isEmpty()) {
     passMark_->setText(QStringLiteral("0"));
@@ -137,7 +137,7 @@ void TFrmEset::passMarkChanged() {
   passMark_->setFocus();
 }
 
-void TFrmEset::store(int mark, int minutes) {
+void ExamSettingsWindow::store(int mark, int minutes) {
   Dataset& plan = dm_.Cn1Table_plan;
   plan.open();
   plan.first();
@@ -157,7 +157,7 @@ void TFrmEset::store(int mark, int minutes) {
 }
 
 // A duration of no minutes would end every exam at its first tick.
-bool TFrmEset::durationAccepted() {
+bool ExamSettingsWindow::durationAccepted() {
   bool read = false;
   const int minutes = minutes_->text().toInt(&read);
   if (!read || (minutes >= kMinMinutes && minutes <= kMaxMinutes)) return true;
@@ -172,7 +172,7 @@ bool TFrmEset::durationAccepted() {
 // However the window goes, what the boxes say is stored first ("保存后退出本界面"); a
 // bank that refuses it keeps the window open with the boxes as they are, and closing
 // again tries again.
-bool TFrmEset::mayClose() {
+bool ExamSettingsWindow::mayClose() {
   if (!opened_) return true;  // the boxes never showed the plan: nothing to store
   if (!durationAccepted()) return false;
   int mark = 0;
@@ -189,6 +189,6 @@ bool TFrmEset::mayClose() {
   return GuardBankStep(BankLead::kSettingsNotSaved, [&] { store(mark, minutes); });
 }
 
-void TFrmEset::closingStep() { dm_.Cn1Table_plan.close(); }
+void ExamSettingsWindow::closingStep() { dm_.Cn1Table_plan.close(); }
 
 

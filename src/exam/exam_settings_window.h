@@ -6,11 +6,11 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class TDM1;
+class Bank;
 
 // 考试设置: the least score a kept paper needs and the time of a mock exam, stored
 // in the plan; "默认" puts back the defaults of the checked items.
-class TFrmEset : public ScreenDialog {
+class ExamSettingsWindow : public ScreenDialog {
   Q_OBJECT
 
  public:
@@ -18,8 +18,8 @@ class TFrmEset : public ScreenDialog {
   static constexpr int kMinMinutes = 1;
   static constexpr int kMaxMinutes = 999;
 
-  explicit TFrmEset(TDM1& dm, QWidget* parent = nullptr);
-  ~TFrmEset() override;
+  explicit ExamSettingsWindow(Bank& dm, QWidget* parent = nullptr);
+  ~ExamSettingsWindow() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -28,7 +28,7 @@ class TFrmEset : public ScreenDialog {
   void closingStep() override;
 
  private:
-  void FormShow();
+  void loadFromBank();
   void checkedChanged();
   void restoreDefaults();
   void passMarkChanged();
@@ -38,7 +38,7 @@ class TFrmEset : public ScreenDialog {
   QLineEdit* addNumberBox(const QString& caption, const QString& name, const QString& tip, const QRect& at);
   QPushButton* addButton(const QString& caption, const QString& name, const QString& tip, const QRect& at);
 
-  TDM1& dm_;
+  Bank& dm_;
   bool opened_ = false;  // the opening step read the plan into the boxes
   QPixmap background_;
   QCheckBox* keepCheck_;

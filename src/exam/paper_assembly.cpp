@@ -8,7 +8,7 @@
 #include "shell/services/app_state.h"
 #include "store/bank_trouble.h"
 #include "store/codes.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "store/schema.h"
 #include "toolkit/logging.h"
 
@@ -42,7 +42,7 @@ void RequirePaperTableName(const QString& name) {
   if (!IsPaperTableName(name)) throw PaperError(QStringLiteral("无法打开试卷！"));
 }
 
-void RefreshArchive(TDM1& dm) {
+void RefreshArchive(Bank& dm) {
   if (dm.Cn1Table_cj.active()) dm.Cn1Table_cj.requery();
 }
 
@@ -62,7 +62,7 @@ QString PaperTableStatement(const QString& tableName) {
          QStringLiteral("E2_1 TEXT(100),E3 SMALLINT,E4 SMALLINT,jx IMAGE,csbs TEXT(2),") + QStringLiteral("F1 SMALLINT)");
 }
 
-PaperNumbering NextPaperNumbering(TDM1& dm, int paperNo, const QDate& today) {
+PaperNumbering NextPaperNumbering(Bank& dm, int paperNo, const QDate& today) {
   PaperNumbering numbering;
   const QueryResult archive = dm.ADOCn1.select(QStringLiteral("select A1, A3_1 from tab_cj order by A3_1 desc"));
   if (!archive.rows.isEmpty()) numbering.sequence = archive.rows.first().at(1).toInt() + 1;
@@ -81,7 +81,7 @@ PaperNumbering NextPaperNumbering(TDM1& dm, int paperNo, const QDate& today) {
   return numbering;
 }
 
-PaperNumbering AppendArchiveRow(TDM1& dm, int paperNo, const QDate& today) {
+PaperNumbering AppendArchiveRow(Bank& dm, int paperNo, const QDate& today) {
   const PaperNumbering numbering = NextPaperNumbering(dm, paperNo, today);
   Dataset& archive = dm.Cn1Table_cj;
   archive.open();
@@ -95,7 +95,7 @@ PaperNumbering AppendArchiveRow(TDM1& dm, int paperNo, const QDate& today) {
   return numbering;
 }
 
-void CreatePaperTable(TDM1& dm, const PaperNumbering& numbering) {
+void CreatePaperTable(Bank& dm, const PaperNumbering& numbering) {
   RequirePaperTableName(numbering.tableName);
   try {
     // A leftover table of this name goes, with older archive rows naming it; the
@@ -113,7 +113,7 @@ void CreatePaperTable(TDM1& dm, const PaperNumbering& numbering) {
   }
 }
 
-void DropPaper(TDM1& dm, const QString& tableName) {
+void DropPaper(Bank& dm, const QString& tableName) {
   try {
     if (!IsPaperTableName(tableName) || !dm.ADOCn1.tableExists(tableName)) return;
     if (dm.Cn1Query_exam.active() && dm.Cn1Query_exam.sql().contains(tableName)) dm.Cn1Query_exam.close();
@@ -129,7 +129,7 @@ void DropPaper(TDM1& dm, const QString& tableName) {
   }
 }
 
-void TidyPapers(TDM1& dm) {
+void TidyPapers(Bank& dm) {
   Database& bank = dm.ADOCn1;
   Transaction transaction(bank);
   QStringList archived;
@@ -151,7 +151,7 @@ void TidyPapers(TDM1& dm) {
   transaction.commit();
 }
 
-int TotalPoints(TDM1& dm) {
+int TotalPoints(Bank& dm) {
   dm.Cn1Table_tx.open();
   auto types = dm.Cn1Table_tx.clone();
   int total = 0;
@@ -160,7 +160,7 @@ int TotalPoints(TDM1& dm) {
   return total;
 }
 
-QMap<int, PaperType> PaperTypesOf(TDM1& dm, int paperNo) {
+QMap<int, PaperType> PaperTypesOf(Bank& dm, int paperNo) {
   QMap<int, PaperType> types;
   const QueryResult rows = dm.ADOCn1.select(QStringLiteral("select A1, B1, B2, B3 from ") + TypeTableName(paperNo));
   for (const QVariantList& row : rows.rows)
@@ -169,7 +169,7 @@ QMap<int, PaperType> PaperTypesOf(TDM1& dm, int paperNo) {
   return types;
 }
 
-int TotalPointsOf(TDM1& dm, int paperNo) {
+int TotalPointsOf(Bank& dm, int paperNo) {
   int total = 0;
   for (const PaperType& type : PaperTypesOf(dm, paperNo)) total += type.count * type.points;
   return total;
@@ -186,7 +186,7 @@ QRandomGenerator& DrawRandom() {
 
 }  // namespace
 
-QVector<qint64> DrawGroup(TDM1& dm, int typeCode, int count, const QString& subjectPrefix) {
+QVector<qint64> DrawGroup(Bank& dm, int typeCode, int count, const QString& subjectPrefix) {
   // The group's candidates as the draw index holds them; only their row ids are read.
   // Every subset of the group is equally likely to be drawn, so their order (the draw
   // once sorted them by answers given) changes nothing but the cost of a sort.
@@ -206,7 +206,7 @@ QVector<qint64> DrawGroup(TDM1& dm, int typeCode, int count, const QString& subj
   return picked;
 }
 
-int CopyDrawnQuestions(TDM1& dm, const QString& tableName, const QVector<qint64>& rowIds) {
+int CopyDrawnQuestions(Bank& dm, const QString& tableName, const QVector<qint64>& rowIds) {
   if (rowIds.isEmpty()) return 0;
   RequirePaperTableName(tableName);
   SqlArgs args;
@@ -221,7 +221,7 @@ int CopyDrawnQuestions(TDM1& dm, const QString& tableName, const QVector<qint64>
   return dm.ADOCn1.changes();
 }
 
-int DrawType(TDM1& dm, int paperNo, const QString& tableName, int typeCode) {
+int DrawType(Bank& dm, int paperNo, const QString& tableName, int typeCode) {
   int copied = 0;
   for (const DrawPlanGroup& group : DrawPlan()) {
     if (group.paperNo != paperNo || group.typeCode != typeCode) continue;
@@ -230,7 +230,7 @@ int DrawType(TDM1& dm, int paperNo, const QString& tableName, int typeCode) {
   return copied;
 }
 
-void DrawPaper(TDM1& dm, int paperNo, const QString& tableName) {
+void DrawPaper(Bank& dm, int paperNo, const QString& tableName) {
   const QString filter = SubjectFilter(paperNo);
   if (filter.isEmpty()) return;
   try {
@@ -252,7 +252,7 @@ void DrawPaper(TDM1& dm, int paperNo, const QString& tableName) {
   }
 }
 
-void OpenPaperTable(TDM1& dm, const QString& tableName, bool newPaper) {
+void OpenPaperTable(Bank& dm, const QString& tableName, bool newPaper) {
   RequirePaperTableName(tableName);
   try {
     if (newPaper) dm.ADOCn1.exec(QStringLiteral("Update ") + tableName + QStringLiteral(" set E2_1= ''"));
@@ -265,7 +265,7 @@ void OpenPaperTable(TDM1& dm, const QString& tableName, bool newPaper) {
   if (dm.Cn1Query_exam.isEmpty()) throw PaperError(QStringLiteral("无法打开试卷！"));
 }
 
-double GradeScore(TDM1& dm, const QString& tableName, int paperNo) {
+double GradeScore(Bank& dm, const QString& tableName, int paperNo) {
   RequirePaperTableName(tableName);
   const QString types = TypeTableName(paperNo);
   return dm.ADOCn1
@@ -274,7 +274,7 @@ double GradeScore(TDM1& dm, const QString& tableName, int paperNo) {
       .toDouble();
 }
 
-PaperNumbering StartNewPaper(TDM1& dm, int paperNo, const QDate& today,
+PaperNumbering StartNewPaper(Bank& dm, int paperNo, const QDate& today,
                              const std::function<void(const QString&)>& stage) {
   const auto tell = [&](const QString& text) {
     if (stage) stage(text);
@@ -290,7 +290,7 @@ PaperNumbering StartNewPaper(TDM1& dm, int paperNo, const QDate& today,
   return paper;
 }
 
-double GradeAndRecord(TDM1& dm, const QString& tableName, int paperNo, const QString& timeUsed) {
+double GradeAndRecord(Bank& dm, const QString& tableName, int paperNo, const QString& timeUsed) {
   DatasetTransaction grading(dm.ADOCn1, {&dm.Cn1Table_cj, &dm.Cn1Table_rz, &dm.Cn1Table_kmmc});
   const double score = GradeScore(dm, tableName, paperNo);
   dm.ADOCn1.exec(QStringLiteral("update tab_cj set A6=?, D2=? where A1=?"), {score, timeUsed, tableName});

@@ -12,7 +12,7 @@
 
 #include "exam/paper_assembly.h"
 #include "shell/services/progress_window.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "store/schema.h"
 #include "toolkit/fonts.h"
 #include "toolkit/logging.h"
@@ -89,7 +89,7 @@ QString AnswerLine(int typeCode, const QString& key) {
 
 class PaperWriter {
  public:
-  PaperWriter(TDM1& dm, QTextDocument& doc, int paperNo) : dm_(dm), typist_(doc), types_(PaperTypesOf(dm, paperNo)) {}
+  PaperWriter(Bank& dm, QTextDocument& doc, int paperNo) : dm_(dm), typist_(doc), types_(PaperTypesOf(dm, paperNo)) {}
 
   void write(const QString& tableName, const QString& paperName) {
     if (!IsPaperTableName(tableName)) throw SqlError(QStringLiteral("no paper table"));
@@ -173,7 +173,7 @@ class PaperWriter {
     }
   }
 
-  TDM1& dm_;
+  Bank& dm_;
   DocumentTypist typist_;
   QMap<int, PaperType> types_;
   QHash<QString, int> columns_;
@@ -211,7 +211,7 @@ QString SectionNumeral(int n) {
   return n >= 1 && n <= numerals.size() ? numerals.at(n - 1) : QStringLiteral("--");
 }
 
-std::unique_ptr<QTextDocument> BuildPaperDocument(TDM1& dm, const QString& tableName, const QString& paperName,
+std::unique_ptr<QTextDocument> BuildPaperDocument(Bank& dm, const QString& tableName, const QString& paperName,
                                                   int paperNo) {
   auto doc = std::make_unique<QTextDocument>();
   PaperWriter(dm, *doc, paperNo).write(tableName, paperName);
@@ -227,7 +227,7 @@ QString PaperExportPath(const QString& paperName) {
   return path;
 }
 
-QString ExportPaper(TDM1& dm, const QString& tableName, const QString& paperName, int paperNo, QWidget* parent) {
+QString ExportPaper(Bank& dm, const QString& tableName, const QString& paperName, int paperNo, QWidget* parent) {
   ShowProgress(QStringLiteral("正在导出试卷，请等待..."));
   SetBusyCursor(true);
   QString path;

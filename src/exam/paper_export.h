@@ -5,7 +5,7 @@
 
 class QTextDocument;
 class QWidget;
-class TDM1;
+class Bank;
 
 // "一、" … "五、" for sections 1 to 5, "--" for any other.
 QString SectionNumeral(int n);
@@ -14,7 +14,7 @@ QString SectionNumeral(int n);
 // its paper number ("未知题型" for a type missing there), a page break, then answers,
 // analyses and the articles each question tests. Throws SqlError when the bank
 // refuses a statement.
-std::unique_ptr<QTextDocument> BuildPaperDocument(TDM1& dm, const QString& tableName, const QString& paperName,
+std::unique_ptr<QTextDocument> BuildPaperDocument(Bank& dm, const QString& tableName, const QString& paperName,
                                                   int paperNo);
 
 // Where an exported paper is written: "Quorvane" in the learner's documents folder (in
@@ -26,4 +26,4 @@ QString PaperExportPath(const QString& paperName);
 // meanwhile, then says where it went, with 打开 and 打开所在文件夹. A document that
 // cannot be made ends with the warning "导出试题发生错误，请退出后重试！". Returns the
 // document's path, empty when it was not written.
-QString ExportPaper(TDM1& dm, const QString& tableName, const QString& paperName, int paperNo, QWidget* parent);
+QString ExportPaper(Bank& dm, const QString& tableName, const QString& paperName, int paperNo, QWidget* parent);

@@ -11,8 +11,8 @@
 #include "toolkit/modal_responder.h"
 #include "toolkit/rich_text_view.h"
 
-TFrmJx::TFrmJx(QWidget* parent) : ScreenDialog(parent) {
-  setObjectName(QStringLiteral("TFrmJx"));
+AnalysisViewer::AnalysisViewer(QWidget* parent) : ScreenDialog(parent) {
+  setObjectName(QStringLiteral("AnalysisViewer"));
   setWindowTitle(QStringLiteral("解析"));
   setFont(InterfaceFont(14));
   setFixedSize(596, 359);
@@ -31,7 +31,7 @@ TFrmJx::TFrmJx(QWidget* parent) : ScreenDialog(parent) {
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TFrmJx::BindAnalysis(Dataset& dataset, const QString& field) {
+void AnalysisViewer::BindAnalysis(Dataset& dataset, const QString& field) {
   try {
     view_->setStoredText(dataset.field(field).toByteArray());
   } catch (const std::exception&) {
@@ -39,19 +39,19 @@ void TFrmJx::BindAnalysis(Dataset& dataset, const QString& field) {
   }
 }
 
-void TFrmJx::changeEvent(QEvent* event) {
+void AnalysisViewer::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowTitleChange && heading_) heading_->setWholeText(windowTitle());
   ScreenDialog::changeEvent(event);
 }
 
-void TFrmJx::showEvent(QShowEvent* event) {
+void AnalysisViewer::showEvent(QShowEvent* event) {
   SetBusyCursor(false);
   ScreenDialog::showEvent(event);
 }
 
 void ShowAnalysis(Dataset& dataset, const QString& field, QWidget* parent) {
   SetBusyCursor(true);
-  TFrmJx viewer(parent);
+  AnalysisViewer viewer(parent);
   viewer.BindAnalysis(dataset, field);
   ModalResponder::exec(&viewer, {QStringLiteral("screen"), viewer.windowTitle(), {}, {}});
 }

@@ -9,11 +9,11 @@ class RichTextView;
 // 解析: the analysis of the current question, read-only, under a heading that repeats
 // the window's title (解析, or 解析指导 with its chapter), for a window manager that
 // shows no title bar and for a screen reader.
-class TFrmJx : public ScreenDialog {
+class AnalysisViewer : public ScreenDialog {
   Q_OBJECT
 
  public:
-  explicit TFrmJx(QWidget* parent = nullptr);
+  explicit AnalysisViewer(QWidget* parent = nullptr);
   // Shows a field of the data set's current record; a field that cannot be read
   // leaves the view empty.
   void BindAnalysis(Dataset& dataset, const QString& field);

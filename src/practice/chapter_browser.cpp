@@ -27,7 +27,7 @@
 #include "shell/settings/config_window.h"
 #include "shell/services/message_dialog.h"
 #include "store/codes.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "store/dataset_model.h"
 #include "toolkit/clock.h"
 #include "toolkit/fonts.h"
@@ -80,13 +80,13 @@ struct EmptySet {
   int icon;
 };
 
-EmptySet EmptySetMessage(TFrmkmmc::Mode mode) {
+EmptySet EmptySetMessage(ChapterBrowser::Mode mode) {
   switch (mode) {
-    case TFrmkmmc::WrongQuestions:
+    case ChapterBrowser::WrongQuestions:
       return {"本章节下没有错题！", 1};
-    case TFrmkmmc::Review:
+    case ChapterBrowser::Review:
       return {"本章节习题还未曾做过！", 1};
-    case TFrmkmmc::DueReview:
+    case ChapterBrowser::DueReview:
       return {"今天没有需要复习的题目！", 0};
     default:
       return {"恭喜，习题已做完！", 0};
@@ -121,13 +121,13 @@ enum class PracticeRun { Empty, Practised, NotStarted };
 // The practice screen on a statement's set. A run the bank refuses to start (the
 // clearing of the last run's answers) says so and shows nothing; the bank keeps what
 // it held. Nothing the bank throws leaves here.
-PracticeRun ShowPracticeSet(TDM1& dm, QWidget* parent, const QString& statement, const QString& hint) {
+PracticeRun ShowPracticeSet(Bank& dm, QWidget* parent, const QString& statement, const QString& hint) {
   AppState::practiceSql = statement;
   const HintOverride hintBoard(hint);
   SetBusyCursor(true);
   bool opened = false;
   try {
-    TFrmLxxt practice(dm, parent);
+    PracticeScreen practice(dm, parent);
     practice.setWindowTitle(QString());
     if (!practice.OpenPracticeSet()) {
       SetBusyCursor(false);
@@ -145,9 +145,9 @@ PracticeRun ShowPracticeSet(TDM1& dm, QWidget* parent, const QString& statement,
 
 // The practice screen on a mode's set, or the message that the set is empty. True
 // when the screen was up (the counters moved).
-bool PracticeOn(TDM1& dm, QWidget* parent, TFrmkmmc::Mode mode, const QString& code) {
-  const QString hint = mode == TFrmkmmc::DueReview ? QString::fromUtf8(kDueReviewHint) : QString();
-  const PracticeRun run = ShowPracticeSet(dm, parent, TFrmkmmc::SelectionStatement(mode, code), hint);
+bool PracticeOn(Bank& dm, QWidget* parent, ChapterBrowser::Mode mode, const QString& code) {
+  const QString hint = mode == ChapterBrowser::DueReview ? QString::fromUtf8(kDueReviewHint) : QString();
+  const PracticeRun run = ShowPracticeSet(dm, parent, ChapterBrowser::SelectionStatement(mode, code), hint);
   if (run != PracticeRun::Empty) return run == PracticeRun::Practised;
   const EmptySet empty = EmptySetMessage(mode);
   ShowMessageDialog(QStringLiteral("提示"), QString::fromUtf8(empty.text), 1, empty.icon);
@@ -156,8 +156,8 @@ bool PracticeOn(TDM1& dm, QWidget* parent, TFrmkmmc::Mode mode, const QString& c
 
 }  // namespace
 
-TFrmkmmc::TFrmkmmc(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
-  setObjectName(QStringLiteral("TFrmkmmc"));
+ChapterBrowser::ChapterBrowser(Bank& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
+  setObjectName(QStringLiteral("ChapterBrowser"));
   setFont(InterfaceFont(14));
   grid_ = new QTableView(this);
   grid_->setObjectName(QStringLiteral("chapterGrid"));
@@ -204,12 +204,12 @@ TFrmkmmc::TFrmkmmc(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog 
   const Mode faceModes[] = {NewQuestions, WrongQuestions, Review, DueReview};
   for (int i = 0; i < int(std::size(faceModes)); ++i)
     connect(faces_[i], &QPushButton::clicked, this, [this, mode = faceModes[i]] { startPractice(mode); });
-  connect(faces_[4], &QPushButton::clicked, this, &TFrmkmmc::epEfButton6Click);
-  connect(faces_[5], &QPushButton::clicked, this, &TFrmkmmc::epEfButton5Click);
+  connect(faces_[4], &QPushButton::clicked, this, &ChapterBrowser::enterOwnQuestions);
+  connect(faces_[5], &QPushButton::clicked, this, &ChapterBrowser::openMusicSettings);
   connect(faces_[6], &QPushButton::clicked, this, &QDialog::close);
   import_ = MakeScreenButton(QStringLiteral("导入试题"), QStringLiteral("import"), this);
   import_->setStyleSheet(QString::fromLatin1(kImportStyle));
-  connect(import_, &QPushButton::clicked, this, &TFrmkmmc::importQuestions);
+  connect(import_, &QPushButton::clicked, this, &ChapterBrowser::importQuestions);
   searchBox_ = new QLineEdit(this);
   searchBox_->setObjectName(QStringLiteral("searchBox"));
   searchBox_->setAccessibleName(QStringLiteral("搜索试题"));
@@ -218,17 +218,17 @@ TFrmkmmc::TFrmkmmc(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog 
   searchButton_ = MakeScreenButton(QStringLiteral("搜索"), QStringLiteral("search"), this);
   searchButton_->setStyleSheet(QString::fromLatin1(kImportStyle));
   searchBox_->installEventFilter(this);
-  connect(searchButton_, &QPushButton::clicked, this, &TFrmkmmc::searchQuestions);
+  connect(searchButton_, &QPushButton::clicked, this, &ChapterBrowser::searchQuestions);
   guidance_ = MakeScreenButton(QStringLiteral("解析指导"), QStringLiteral("guidance"), this);
   guidance_->setStyleSheet(QString::fromLatin1(kImportStyle));
   guidance_->setEnabled(false);
-  connect(guidance_, &QPushButton::clicked, this, &TFrmkmmc::showGuidance);
-  connect(&dm_, &TDM1::chapterGuidanceAvailable, guidance_, &QPushButton::setEnabled);
+  connect(guidance_, &QPushButton::clicked, this, &ChapterBrowser::showGuidance);
+  connect(&dm_, &Bank::chapterGuidanceAvailable, guidance_, &QPushButton::setEnabled);
 }
 
-TFrmkmmc::~TFrmkmmc() = default;
+ChapterBrowser::~ChapterBrowser() = default;
 
-void TFrmkmmc::applyLayout() {
+void ChapterBrowser::applyLayout() {
   compact_ = AppState::screenMode == QLatin1String("800");
   background_ = QPixmap(AppState::programDir +
                         (compact_ ? QStringLiteral("pic/kmmc_back800.png") : QStringLiteral("pic/kmmc_back.png")));
@@ -265,21 +265,21 @@ void TFrmkmmc::applyLayout() {
   grid_->horizontalHeader()->setFont(InterfaceFont(narrowScreen ? 12 : 14));
 }
 
-void TFrmkmmc::paintEvent(QPaintEvent*) {
+void ChapterBrowser::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(232, 240, 250));
   if (!background_.isNull()) p.drawPixmap(rect(), background_);
 }
 
-void TFrmkmmc::showEvent(QShowEvent* event) {
+void ChapterBrowser::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
-  if (!event->spontaneous()) GuardOpeningStep(this, QStringLiteral("无法打开章节练习："), [this] { FormShow(); });
+  if (!event->spontaneous()) GuardOpeningStep(this, QStringLiteral("无法打开章节练习："), [this] { loadFromBank(); });
 }
 
 // The list and the counters read again after a step elsewhere moved them.
-void TFrmkmmc::refresh() { GuardBankStep(QStringLiteral("无法刷新章节列表："), [this] { FormShow(); }); }
+void ChapterBrowser::refresh() { GuardBankStep(QStringLiteral("无法刷新章节列表："), [this] { loadFromBank(); }); }
 
-void TFrmkmmc::FormShow() {
+void ChapterBrowser::loadFromBank() {
   SetBusyCursor(true);
   Dataset& chapters = dm_.Cn1Table_kmmc;
   chapters.open();
@@ -297,7 +297,7 @@ void TFrmkmmc::FormShow() {
   SetBusyCursor(false);
 }
 
-void TFrmkmmc::showTotals() {
+void ChapterBrowser::showTotals() {
   Dataset& totals = dm_.Cn1Query1;
   totals.setSql(QStringLiteral(
       "select sum(C3) as count_c3,sum(D1) as count_d1,sum(D2) as count_d2 from tab_kmmc where len(c1)=6"));
@@ -312,16 +312,16 @@ void TFrmkmmc::showTotals() {
   totals.close();
 }
 
-bool TFrmkmmc::PracticeOnStatement(TDM1& dm, QWidget* parent, const QString& statement, const QString& hint) {
+bool ChapterBrowser::PracticeOnStatement(Bank& dm, QWidget* parent, const QString& statement, const QString& hint) {
   return ShowPracticeSet(dm, parent, statement, hint) == PracticeRun::Practised;
 }
 
-QString TFrmkmmc::QuestionListStatement(const QStringList& ids, const QString& first) {
+QString ChapterBrowser::QuestionListStatement(const QStringList& ids, const QString& first) {
   return QString::fromLatin1(kPracticeQuestions) +
          QStringLiteral("a1 in %1 order by (a1 = %2) desc, a10, xx, a1").arg(SqlInList(ids), QuoteSqlText(first));
 }
 
-QString TFrmkmmc::SelectionStatement(Mode mode, const QString& code) {
+QString ChapterBrowser::SelectionStatement(Mode mode, const QString& code) {
   const QString questions = QString::fromLatin1(kPracticeQuestions);
   if (mode == DueReview) {
     // Soonest due first; the schedule's index finds the due ones.
@@ -347,7 +347,7 @@ QString TFrmkmmc::SelectionStatement(Mode mode, const QString& code) {
   return {};
 }
 
-void TFrmkmmc::startPractice(Mode mode) {
+void ChapterBrowser::startPractice(Mode mode) {
   QString code;
   if (mode != DueReview) {
     Dataset& chapters = dm_.Cn1Table_kmmc;
@@ -363,9 +363,9 @@ void TFrmkmmc::startPractice(Mode mode) {
   if (PracticeOn(dm_, this, mode, code)) refresh();
 }
 
-void TFrmkmmc::PracticeDueReview(TDM1& dm, QWidget* parent) { PracticeOn(dm, parent, DueReview, {}); }
+void ChapterBrowser::PracticeDueReview(Bank& dm, QWidget* parent) { PracticeOn(dm, parent, DueReview, {}); }
 
-void TFrmkmmc::epEfButton6Click() {
+void ChapterBrowser::enterOwnQuestions() {
   Dataset& chapters = dm_.Cn1Table_kmmc;
   if (chapters.recNo() == 0) return;
   const QString code = chapters.text(QStringLiteral("C1"));
@@ -378,7 +378,7 @@ void TFrmkmmc::epEfButton6Click() {
   int saved = 0;
   bool failed = false;
   try {
-    TFrmInPut entry(dm_, this);
+    InputWindow entry(dm_, this);
     entry.setChapter(code, name);
     ModalResponder::exec(&entry, {QStringLiteral("screen"), entry.windowTitle(), code, {}});
     saved = entry.savedCount();
@@ -392,7 +392,7 @@ void TFrmkmmc::epEfButton6Click() {
                                QMessageBox::Ok, this);
 }
 
-void TFrmkmmc::startAtSubject(const QStringList& prefixes) {
+void ChapterBrowser::startAtSubject(const QStringList& prefixes) {
   Dataset& chapters = dm_.Cn1Table_kmmc;
   chapters.open();
   const int code = chapters.columnOf(QStringLiteral("C1"));
@@ -408,16 +408,16 @@ void TFrmkmmc::startAtSubject(const QStringList& prefixes) {
   }
 }
 
-void TFrmkmmc::showGuidance() {
+void ChapterBrowser::showGuidance() {
   Dataset& chapters = dm_.Cn1Table_kmmc;
   if (chapters.recNo() == 0) return;
-  TFrmJx viewer(this);
+  AnalysisViewer viewer(this);
   viewer.setWindowTitle(QStringLiteral("解析指导 - %1").arg(chapters.text(QStringLiteral("C2"))));
   viewer.BindAnalysis(chapters, QStringLiteral("jx"));
   ModalResponder::exec(&viewer, {QStringLiteral("screen"), viewer.windowTitle(), chapters.text(QStringLiteral("C1")), {}});
 }
 
-bool TFrmkmmc::eventFilter(QObject* watched, QEvent* event) {
+bool ChapterBrowser::eventFilter(QObject* watched, QEvent* event) {
   if (watched != searchBox_ || event->type() != QEvent::KeyPress) return ScreenDialog::eventFilter(watched, event);
   const int key = static_cast<QKeyEvent*>(event)->key();
   if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
@@ -425,7 +425,7 @@ bool TFrmkmmc::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
-void TFrmkmmc::searchQuestions() {
+void ChapterBrowser::searchQuestions() {
   // The list comes back on the row it was on.
   if (dm_.Cn1Table_kmmc.recNo() > 0) lastChapter_ = dm_.Cn1Table_kmmc.text(QStringLiteral("C1"));
   SearchWindow window(dm_, SearchKind::Question, this);
@@ -435,7 +435,7 @@ void TFrmkmmc::searchQuestions() {
   refresh();
 }
 
-void TFrmkmmc::showAdded(const QString& chapterCode, int added) {
+void ChapterBrowser::showAdded(const QString& chapterCode, int added) {
   GuardBankStep(QStringLiteral("无法刷新章节列表："), [&] {
     Dataset& chapters = dm_.Cn1Table_kmmc;
     chapters.requery();
@@ -445,24 +445,24 @@ void TFrmkmmc::showAdded(const QString& chapterCode, int added) {
 }
 
 // The file names the chapters, so any row of the grid will do.
-void TFrmkmmc::importQuestions() {
+void ChapterBrowser::importQuestions() {
   const QString code = dm_.Cn1Table_kmmc.recNo() > 0 ? dm_.Cn1Table_kmmc.text(QStringLiteral("C1")) : QString();
-  TFrmImport importer(dm_, this);
+  ImportWindow importer(dm_, this);
   ModalResponder::exec(&importer, {QStringLiteral("screen"), importer.windowTitle(), QString(), {}});
   showAdded(code, importer.importedCount());
 }
 
-void TFrmkmmc::showCount(int counter, int value) {
+void ChapterBrowser::showCount(int counter, int value) {
   ShowSpokenCount(counters_[counter], value, QString::fromUtf8(kCounterCaptions[counter]));
 }
 
-void TFrmkmmc::epEfButton5Click() {
+void ChapterBrowser::openMusicSettings() {
   ShowMusicSettings(dm_, this);
 }
 
-void TFrmkmmc::closingStep() { FormCloseQuery(); }
+void ChapterBrowser::closingStep() { releaseHandles(); }
 
-void TFrmkmmc::FormCloseQuery() {
+void ChapterBrowser::releaseHandles() {
   dm_.Cn1Table_kmmc.setFiltered(false);
   dm_.Cn1Table_kmmc.close();
   dm_.Cn1Query1.close();

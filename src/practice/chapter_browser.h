@@ -8,19 +8,19 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TDM1;
+class Bank;
 
 // 章节练习: the chapter tree with its progress, bank-wide totals, and the doors to
 // the practice modes, question entry and the settings.
-class TFrmkmmc : public ScreenDialog {
+class ChapterBrowser : public ScreenDialog {
   Q_OBJECT
 
  public:
   // DueReview (今日复习) takes no chapter: the questions of every chapter due today.
   enum Mode { NewQuestions = 1, WrongQuestions = 2, Review = 3, DoubleClick = 4, DueReview = 5 };
 
-  explicit TFrmkmmc(TDM1& dm, QWidget* parent = nullptr);
-  ~TFrmkmmc() override;
+  explicit ChapterBrowser(Bank& dm, QWidget* parent = nullptr);
+  ~ChapterBrowser() override;
 
   // The statement of a practice mode on a chapter code.
   static QString SelectionStatement(Mode mode, const QString& chapterCode);
@@ -36,11 +36,11 @@ class TFrmkmmc : public ScreenDialog {
   void startPractice(Mode mode);
   // 今日复习 without the browser: the practice screen on the due questions, or the
   // message that none are due.
-  static void PracticeDueReview(TDM1& dm, QWidget* parent);
+  static void PracticeDueReview(Bank& dm, QWidget* parent);
   // The practice screen on the set a statement selects; false, with nothing shown,
   // when the set is empty or the bank refused to start the run (the learner was told).
   // A hint replaces the chapter's on the hint board meanwhile.
-  static bool PracticeOnStatement(TDM1& dm, QWidget* parent, const QString& statement, const QString& hint = {});
+  static bool PracticeOnStatement(Bank& dm, QWidget* parent, const QString& statement, const QString& hint = {});
   // The questions of a list of ids, `first` ahead of the others.
   static QString QuestionListStatement(const QStringList& ids, const QString& first);
 
@@ -52,22 +52,22 @@ class TFrmkmmc : public ScreenDialog {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void FormShow();
-  // FormShow after a step elsewhere; a bank that cannot be read says so.
+  void loadFromBank();
+  // loadFromBank after a step elsewhere; a bank that cannot be read says so.
   void refresh();
   void applyLayout();
   void showTotals();
   void showCount(int counter, int value);
-  void epEfButton5Click();
-  void epEfButton6Click();
+  void openMusicSettings();
+  void enterOwnQuestions();
   void importQuestions();
   // 搜索: the search window on the box's text; practice from it starts there.
   void searchQuestions();
   // The grid and the question total after questions were added to the bank.
   void showAdded(const QString& chapterCode, int added);
-  void FormCloseQuery();
+  void releaseHandles();
 
-  TDM1& dm_;
+  Bank& dm_;
   bool compact_ = false;
   QString lastChapter_;
   QPixmap background_;

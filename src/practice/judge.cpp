@@ -74,7 +74,7 @@ QStringList PointsOf(const QStringList& slots) {
   return points;
 }
 
-void RecordAnswerCounters(TDM1& dm, const AnswerFlags& flags, const QString& chapterCode, const QStringList& points) {
+void RecordAnswerCounters(Bank& dm, const AnswerFlags& flags, const QString& chapterCode, const QStringList& points) {
   dm.RecordDayAnswer(flags.dayFlag, flags.result, flags.previousResult);
   dm.RecordChapterAnswer(chapterCode, flags.firstFlag, flags.result);
   if (!points.isEmpty()) dm.RecordPointAnswer(PointIdLists::FromPoints(points), flags.firstFlag, flags.result);
@@ -103,7 +103,7 @@ std::optional<ReviewState> StoredReview(Database& bank, const QString& questionI
 
 }  // namespace
 
-void RecordReviewAnswer(TDM1& dm, const QString& questionId, bool right) {
+void RecordReviewAnswer(Bank& dm, const QString& questionId, bool right) {
   Database& bank = dm.ADOCn1;
   const std::optional<ReviewState> current = StoredReview(bank, questionId);
   if (!current && right) return;
@@ -115,7 +115,7 @@ void RecordReviewAnswer(TDM1& dm, const QString& questionId, bool right) {
             {questionId, BankDateValue(next.due), next.interval, next.lapses, next.reps, BankDateValue(next.last)});
 }
 
-bool OpenPracticeQuestions(TDM1& dm, Dataset& set, const QString& statement) {
+bool OpenPracticeQuestions(Bank& dm, Dataset& set, const QString& statement) {
   set.setFiltered(false);
   set.setFilter({});
   // Only rows holding an answer are written (an index holds just those), so the
@@ -126,7 +126,7 @@ bool OpenPracticeQuestions(TDM1& dm, Dataset& set, const QString& statement) {
   return !set.isEmpty();
 }
 
-JudgeResult RecordPracticeAnswer(TDM1& dm, Dataset& set, int position, const QString& answer) {
+JudgeResult RecordPracticeAnswer(Bank& dm, Dataset& set, int position, const QString& answer) {
   if (position <= 0) return JudgeResult::NoQuestion;
   set.setRecNo(position);
   if (answer.isEmpty()) {
@@ -159,7 +159,7 @@ JudgeResult RecordPracticeAnswer(TDM1& dm, Dataset& set, int position, const QSt
   return changed ? JudgeResult::Recorded : JudgeResult::Unchanged;
 }
 
-void VoidQuestion(TDM1& dm, Dataset& question) {
+void VoidQuestion(Bank& dm, Dataset& question) {
   const QString id = question.text(QStringLiteral("a1"));
   const QVariant lastAnswer = question.field(QStringLiteral("e2"));
   DatasetTransaction transaction(dm.ADOCn1, {&question});
@@ -173,7 +173,7 @@ void VoidQuestion(TDM1& dm, Dataset& question) {
   transaction.commit();
 }
 
-void RestoreQuestion(TDM1& dm, Dataset& question) {
+void RestoreQuestion(Bank& dm, Dataset& question) {
   const QString id = question.text(QStringLiteral("a1"));
   DatasetTransaction transaction(dm.ADOCn1, {&question});
   const QueryResult kept = dm.ADOCn1.select(QStringLiteral("select E2 from tab_zf where A1=?"), {id});

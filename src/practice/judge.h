@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QVector>
 
-#include "store/data_module.h"
+#include "store/bank.h"
 
 class Dataset;
 
@@ -43,30 +43,30 @@ QStringList PointsOf(const QStringList& slots);
 
 // Starts a practice run: clears the answers the last run left on the page (e2_1) and
 // opens the statement's questions on the set. False when the set is empty.
-bool OpenPracticeQuestions(TDM1& dm, Dataset& set, const QString& statement);
+bool OpenPracticeQuestions(Bank& dm, Dataset& set, const QString& statement);
 
 enum class JudgeResult { NoQuestion, NoAnswer, Unchanged, Recorded };
 
 // Records an answer to the question at a position of the set: the question row
 // (e1, e2, e2_1, e3, e4) and, for a new or changed answer, the day log, the chapter
 // counters and the knowledge-point counters. An empty answer clears e2_1 only.
-JudgeResult RecordPracticeAnswer(TDM1& dm, Dataset& set, int position, const QString& answer);
+JudgeResult RecordPracticeAnswer(Bank& dm, Dataset& set, int position, const QString& answer);
 
 // Applies a new or changed answer to the counters of the data module, with flags
 // read from the given row (the bank row in practice, the paper row in an exam).
-void RecordAnswerCounters(TDM1& dm, const AnswerFlags& flags, const QString& chapterCode, const QStringList& points);
+void RecordAnswerCounters(Bank& dm, const AnswerFlags& flags, const QString& chapterCode, const QStringList& points);
 
 // Keeps the review schedule of a question after a judged answer, inside the caller's
 // transaction. A wrong answer puts the question in the schedule (or back to tomorrow);
 // a right one moves a scheduled question further out and leaves others unscheduled.
 // The plan's exam date, when ahead, bounds the wait.
-void RecordReviewAnswer(TDM1& dm, const QString& questionId, bool right);
+void RecordReviewAnswer(Bank& dm, const QString& questionId, bool right);
 
 // Voiding a question (a tab_answ row: f1 := 1, e2 := "zero") keeps its last answer
 // aside; restoring it (f1 := 0) gives that answer back, so a question never answered
 // is a new question again and its first answer counts as the first.
-void VoidQuestion(TDM1& dm, Dataset& question);
-void RestoreQuestion(TDM1& dm, Dataset& question);
+void VoidQuestion(Bank& dm, Dataset& question);
+void RestoreQuestion(Bank& dm, Dataset& question);
 
 // Contents of the answer panel.
 struct AnswerPanel {

@@ -10,8 +10,8 @@
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 
-TFrmBj::TFrmBj(QWidget* parent) : ScreenDialog(parent) {
-  setObjectName(QStringLiteral("TFrmBj"));
+NoteEditor::NoteEditor(QWidget* parent) : ScreenDialog(parent) {
+  setObjectName(QStringLiteral("NoteEditor"));
   setWindowTitle(QStringLiteral("笔记"));
   setFont(InterfaceFont(14));
   setFixedSize(392, 353);
@@ -26,7 +26,7 @@ TFrmBj::TFrmBj(QWidget* parent) : ScreenDialog(parent) {
   connect(close, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void TFrmBj::BindNote(Dataset& dataset, const QString& field) {
+void NoteEditor::BindNote(Dataset& dataset, const QString& field) {
   dataset_ = &dataset;
   field_ = field;
   dataset.edit();
@@ -35,12 +35,12 @@ void TFrmBj::BindNote(Dataset& dataset, const QString& field) {
   AppState::noteFilled = stored_.trimmed().isEmpty() ? 0 : 1;
 }
 
-TFrmBj::~TFrmBj() {
+NoteEditor::~NoteEditor() {
   if (dataset_ && !saved_ && dataset_->state() == Dataset::State::Edit) dataset_->cancel();
 }
 
 // A note emptied by the learner is deleted; one left empty or as it was writes nothing.
-void TFrmBj::saveNote() {
+void NoteEditor::saveNote() {
   if (!dataset_) return;
   const QString note = text_->toPlainText();
   const bool empty = note.trimmed().isEmpty();
@@ -54,13 +54,13 @@ void TFrmBj::saveNote() {
   saved_ = true;
 }
 
-bool TFrmBj::mayClose() {
+bool NoteEditor::mayClose() {
   if (saved_) return true;
   return GuardBankStep(BankLead::kNoteNotSaved, [this] { saveNote(); });
 }
 
 bool EditNote(Dataset& dataset, const QString& field, QWidget* parent) {
-  TFrmBj editor(parent);
+  NoteEditor editor(parent);
   editor.BindNote(dataset, field);
   ModalResponder::exec(&editor, {QStringLiteral("screen"), editor.windowTitle(), {}, {}});
   return AppState::noteFilled == 1;

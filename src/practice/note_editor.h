@@ -6,13 +6,13 @@ class Dataset;
 class QPlainTextEdit;
 
 // 笔记: the learner's note on the current question, kept in a field of a data set.
-class TFrmBj : public ScreenDialog {
+class NoteEditor : public ScreenDialog {
   Q_OBJECT
 
  public:
-  explicit TFrmBj(QWidget* parent = nullptr);
+  explicit NoteEditor(QWidget* parent = nullptr);
   // An editor that goes without its note saved leaves the record as it was.
-  ~TFrmBj() override;
+  ~NoteEditor() override;
   // Puts the data set's current record in edit state and edits the field.
   void BindNote(Dataset& dataset, const QString& field);
 

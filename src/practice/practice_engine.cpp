@@ -29,7 +29,7 @@
 #include "shell/settings/config_window.h"
 #include "shell/services/message_dialog.h"
 #include "store/codes.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/clock.h"
 #include "toolkit/clock_emblem.h"
 #include "toolkit/desktop.h"
@@ -48,7 +48,7 @@ constexpr int kTimerSteps = 100;
 
 }  // namespace
 
-PracticeEngine::PracticeEngine(TDM1& dm, const PracticeScreenTraits& traits, QWidget* parent)
+PracticeEngine::PracticeEngine(Bank& dm, const PracticeScreenTraits& traits, QWidget* parent)
     : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm), traits_(traits), layout_(kDesignSize) {
   setObjectName(traits.objectName);
   setFont(InterfaceFont(14));
@@ -157,7 +157,7 @@ void PracticeEngine::buildControls() {
   }
   // The question on show stays as it is: its pending answer and its timer go on.
   connect(boardGroup_, &QButtonGroup::idClicked, this, [this](int i) {
-    if (board_.positionOfButton(i) != current_) fcBG_thChange(i);
+    if (board_.positionOfButton(i) != current_) jumpToBoardQuestion(i);
   });
 
   totals_ = new QLabel(this);
@@ -211,17 +211,17 @@ void PracticeEngine::buildControls() {
   connect(button(QStringLiteral("close")), &QPushButton::clicked, this, &QDialog::close);
 
   answerTimer_ = new QTimer(this);
-  connect(answerTimer_, &QTimer::timeout, this, &PracticeEngine::Timer1Timer);
+  connect(answerTimer_, &QTimer::timeout, this, &PracticeEngine::countDownAnswerTime);
   clockTimer_ = new QTimer(this);
   clockTimer_->setInterval(1000);
-  connect(clockTimer_, &QTimer::timeout, this, &PracticeEngine::KZTimeCounter1Timer);
+  connect(clockTimer_, &QTimer::timeout, this, &PracticeEngine::showElapsedTime);
 }
 
 void PracticeEngine::openQuestionEditor() {
   if (current_ <= 0) return;
   answerTimer_->stop();
   questions().setRecNo(current_);
-  TfrmTedit editor(dm_, this);
+  EditWindow editor(dm_, this);
   ModalResponder::exec(&editor, {QStringLiteral("screen"), editor.windowTitle(), questions().text(QStringLiteral("a1")), {}});
   answerTimer_->start();
 }
@@ -273,10 +273,10 @@ void PracticeEngine::setHint(const QString& text) { hintBoard_->setWholeText(tex
 void PracticeEngine::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
   if (event->spontaneous() || shownAt_ != 0) return;
-  GuardOpeningStep(this, BankLead::kPracticeNotStarted, [this] { FormShow(); });
+  GuardOpeningStep(this, BankLead::kPracticeNotStarted, [this] { loadFromBank(); });
 }
 
-void PracticeEngine::FormShow() {
+void PracticeEngine::loadFromBank() {
   SetBusyCursor(true);
   progress_->setValue(0);
   view_->closePanelNow();
@@ -294,10 +294,10 @@ void PracticeEngine::FormShow() {
 }
 
 void PracticeEngine::chooseType(int tag) {
-  fcBG_txChange(tag);
+  switchQuestionType(tag);
 }
 
-void PracticeEngine::fcBG_txChange(int tag) {
+void PracticeEngine::switchQuestionType(int tag) {
   if (!JudgeAnswer(current_, JudgeMode::Silent)) {
     if (QAbstractButton* shown = typeButtons_->button(typeTag_)) shown->setChecked(true);
     return;
@@ -351,7 +351,7 @@ void PracticeEngine::FillIndicatorBoard(int mode) {
   }
   if (board_.groupSize() > 0) {
     boardButtons_[0]->setChecked(true);
-    fcBG_thChange(0);
+    jumpToBoardQuestion(0);
   }
 }
 
@@ -365,7 +365,7 @@ PracticeEngine::Face PracticeEngine::faceOfButton(int i) const {
   return Face(boardButtons_.value(i)->property("face").toInt());
 }
 
-void PracticeEngine::fcBG_thChange(int buttonIndex) {
+void PracticeEngine::jumpToBoardQuestion(int buttonIndex) {
   editedLabel_->clear();
   view_->shutAnswerPanel(button(QStringLiteral("answer")));
   const int p = board_.positionOfButton(buttonIndex);
@@ -447,7 +447,7 @@ void PracticeEngine::startAnswerTimer() {
   answerTimer_->start(std::max(step, 1));
 }
 
-void PracticeEngine::Timer1Timer() {
+void PracticeEngine::countDownAnswerTime() {
   if (progress_->value() < kTimerSteps) progress_->setValue(progress_->value() + 1);
   if (progress_->value() < kTimerSteps) return;
   answerTimer_->stop();
@@ -465,7 +465,7 @@ void PracticeEngine::Timer1Timer() {
 
 QString PracticeEngine::clockText() const { return clock_->text(); }
 
-void PracticeEngine::KZTimeCounter1Timer() {
+void PracticeEngine::showElapsedTime() {
   const qint64 seconds = std::max<qint64>(0, AppClock::now().toSecsSinceEpoch() - shownAt_);
   clock_->setText(FormatElapsed(seconds));
   emblem_->showSeconds(seconds);
@@ -505,7 +505,7 @@ bool PracticeEngine::JudgeAnswer(int position, JudgeMode mode) {
 void PracticeEngine::previousQuestion() {
   const int p = current_;
   if (p - 1 >= board_.groupStart()) {
-    fcBG_thChange(p - 1 - board_.groupStart());
+    jumpToBoardQuestion(p - 1 - board_.groupStart());
   } else if (board_.hasPreviousGroup()) {
     FillIndicatorBoard(-1);
   }
@@ -514,7 +514,7 @@ void PracticeEngine::previousQuestion() {
 void PracticeEngine::nextQuestion() {
   const int p = current_;
   if (p + 1 <= board_.groupStart() + board_.groupSize() - 1) {
-    fcBG_thChange(p + 1 - board_.groupStart());
+    jumpToBoardQuestion(p + 1 - board_.groupStart());
   } else if (board_.hasNextGroup()) {
     FillIndicatorBoard(+1);
   }
@@ -583,16 +583,16 @@ bool PracticeEngine::mayClose() {
   return JudgeAnswer(current_, JudgeMode::Silent);
 }
 
-void PracticeEngine::closingStep() { FormCloseQuery(); }
+void PracticeEngine::closingStep() { stopClocksAndRecordTime(); }
 
-void PracticeEngine::FormCloseQuery() {
+void PracticeEngine::stopClocksAndRecordTime() {
   const BusyCursor busy;
   clockTimer_->stop();
   answerTimer_->stop();
   // The time is no work of the learner's that staying could keep: the screen closes.
   // A screen that could not open (its clock never started) has no time to record.
   if (shownAt_ != 0) {
-    KZTimeCounter1Timer();
+    showElapsedTime();
     GuardBankStep(BankLead::kStudyTimeNotSaved, [this] { dm_.RecordStudyTime(clock_->text()); });
   }
   for (Dataset* handle : {&dm_.Cn1Query1, &dm_.Cn1Query2, &dm_.Cn1Query_tm, &dm_.Cn1Table_cj, &dm_.Cn1Table_tx})

@@ -19,7 +19,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class QuestionView;
-class TDM1;
+class Bank;
 
 // What the two practice screens do differently; everything else they share.
 struct PracticeScreenTraits {
@@ -48,7 +48,7 @@ class PracticeEngine : public ScreenDialog {
   enum class JudgeMode { Navigate, Finish, Silent };
   enum class Face { NotAnswered, Right, Wrong };
 
-  PracticeEngine(TDM1& dm, const PracticeScreenTraits& traits, QWidget* parent = nullptr);
+  PracticeEngine(Bank& dm, const PracticeScreenTraits& traits, QWidget* parent = nullptr);
   ~PracticeEngine() override;
 
   // Runs practiceSql after clearing every run answer; builds the type bar. False
@@ -66,8 +66,8 @@ class PracticeEngine : public ScreenDialog {
   AnswerArea* answerArea() const { return answers_; }
   Face faceOfButton(int i) const;
   void chooseType(int typeCode);
-  void Timer1Timer();
-  void KZTimeCounter1Timer();
+  void countDownAnswerTime();
+  void showElapsedTime();
   QString clockText() const;
 
  protected:
@@ -78,7 +78,7 @@ class PracticeEngine : public ScreenDialog {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
-  TDM1& dm() const { return dm_; }
+  Bank& dm() const { return dm_; }
   Dataset& questions() const;
   QPushButton* button(const QString& name) const;
   void openQuestionEditor();
@@ -90,10 +90,10 @@ class PracticeEngine : public ScreenDialog {
   void layOut();
   void loadPictures();
   void buildTypeBar();
-  void FormShow();
-  void fcBG_txChange(int tag);
+  void loadFromBank();
+  void switchQuestionType(int tag);
   void FillIndicatorBoard(int startGroupMode);
-  void fcBG_thChange(int buttonIndex);
+  void jumpToBoardQuestion(int buttonIndex);
   void ShowQuestion(int to);
   bool leaveQuestion();
   void RestoreAnswerWidgets();
@@ -113,9 +113,9 @@ class PracticeEngine : public ScreenDialog {
   void showPoints();
   void setFace(int buttonIndex, Face face);
   void updateGroupLabels();
-  void FormCloseQuery();
+  void stopClocksAndRecordTime();
 
-  TDM1& dm_;
+  Bank& dm_;
   PracticeScreenTraits traits_;
   bool compact_ = false;
   PlacedLayout layout_;

@@ -1,8 +1,8 @@
 #include "practice/practice_screen.h"
 
-PracticeScreenTraits TFrmLxxt::Traits() {
+PracticeScreenTraits PracticeScreen::Traits() {
   PracticeScreenTraits t;
-  t.objectName = QStringLiteral("TFrmLxxt");
+  t.objectName = QStringLiteral("PracticeScreen");
   t.normalSize = {923, 585};
   t.compactSize = {780, 490};
   t.voidCaption = QStringLiteral("题目作废");
@@ -11,4 +11,4 @@ PracticeScreenTraits TFrmLxxt::Traits() {
   return t;
 }
 
-TFrmLxxt::TFrmLxxt(TDM1& dm, QWidget* parent) : PracticeEngine(dm, Traits(), parent) {}
+PracticeScreen::PracticeScreen(Bank& dm, QWidget* parent) : PracticeEngine(dm, Traits(), parent) {}

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "shell/services/message_dialog.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/fonts.h"
 #include "toolkit/rich_text_view.h"
 
@@ -103,7 +103,7 @@ void QuestionView::shutAnswerPanel(QAbstractButton* toggle) {
   closePanelNow();
 }
 
-void ShowQuestionStem(TDM1& dm, QuestionView& view, const QString& id, const QByteArray& ownStem) {
+void ShowQuestionStem(Bank& dm, QuestionView& view, const QString& id, const QByteArray& ownStem) {
   try {
     if (!id.contains(QLatin1Char('-'))) return view.showStem(ownStem);
     dm.Cn1Query2.close();

@@ -52,7 +52,7 @@ class QuestionView : public QWidget {
   QLineEdit* correctAnswer_;
 };
 
-class TDM1;
+class Bank;
 // Shows a question's stem; a part of a composite question (an id with "-") gets the
 // shared stem of its first 16 characters above its own. A failure says "无法打开试题！".
-void ShowQuestionStem(TDM1& dm, QuestionView& view, const QString& id, const QByteArray& ownStem);
+void ShowQuestionStem(Bank& dm, QuestionView& view, const QString& id, const QByteArray& ownStem);

@@ -1,8 +1,8 @@
 #include "practice/rule_practice_screen.h"
 
-PracticeScreenTraits TFrmRuleLxxt::Traits() {
+PracticeScreenTraits RulePracticeScreen::Traits() {
   PracticeScreenTraits t;
-  t.objectName = QStringLiteral("TFrmRuleLxxt");
+  t.objectName = QStringLiteral("RulePracticeScreen");
   t.normalSize = {905, 574};
   t.compactSize = {774, 489};
   t.voidCaption = QStringLiteral("本题作废");
@@ -17,4 +17,4 @@ PracticeScreenTraits TFrmRuleLxxt::Traits() {
   return t;
 }
 
-TFrmRuleLxxt::TFrmRuleLxxt(TDM1& dm, QWidget* parent) : PracticeEngine(dm, Traits(), parent) {}
+RulePracticeScreen::RulePracticeScreen(Bank& dm, QWidget* parent) : PracticeEngine(dm, Traits(), parent) {}

@@ -4,10 +4,10 @@
 
 // 考点练习: the questions linked to one regulation article, on the practice engine.
 // The opener writes the article's title on the hint board.
-class TFrmRuleLxxt : public PracticeEngine {
+class RulePracticeScreen : public PracticeEngine {
   Q_OBJECT
 
  public:
-  explicit TFrmRuleLxxt(TDM1& dm, QWidget* parent = nullptr);
+  explicit RulePracticeScreen(Bank& dm, QWidget* parent = nullptr);
   static PracticeScreenTraits Traits();
 };

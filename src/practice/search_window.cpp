@@ -12,7 +12,7 @@
 #include "practice/chapter_browser.h"
 #include "shell/services/message_dialog.h"
 #include "store/bank_trouble.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/fonts.h"
 #include "toolkit/marked_rows.h"
 #include "toolkit/screen_cursor.h"
@@ -48,7 +48,7 @@ void ShowSearchFailure(const QString& what, const SqlError& failure) {
 
 }  // namespace
 
-SearchWindow::SearchWindow(TDM1& dm, SearchKind kind, QWidget* parent)
+SearchWindow::SearchWindow(Bank& dm, SearchKind kind, QWidget* parent)
     : ScreenDialog(parent), dm_(dm), kind_(kind) {
   setObjectName(QStringLiteral("SearchWindow"));
   setWindowTitle(QStringLiteral("搜索%1").arg(KindNoun(kind)));
@@ -167,8 +167,8 @@ void SearchWindow::openHit(int row) {
     accept();
     return;
   }
-  const QString statement = TFrmkmmc::QuestionListStatement(hitIds_, id);
-  if (!TFrmkmmc::PracticeOnStatement(dm_, this, statement, QStringLiteral("搜索结果：%1").arg(text_->text().trimmed())))
+  const QString statement = ChapterBrowser::QuestionListStatement(hitIds_, id);
+  if (!ChapterBrowser::PracticeOnStatement(dm_, this, statement, QStringLiteral("搜索结果：%1").arg(text_->text().trimmed())))
     ShowMessageDialog(QStringLiteral("提示"), QStringLiteral("这些试题已不在题库中！"), 1, 1);
 }
 

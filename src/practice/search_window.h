@@ -10,7 +10,7 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class QStandardItemModel;
-class TDM1;
+class Bank;
 
 // 搜索: finds text in the questions (stem, options, analysis, the learner's note) or
 // in the articles, lists the hits with the found text marked, and opens the one
@@ -20,7 +20,7 @@ class SearchWindow : public ScreenDialog {
   Q_OBJECT
 
  public:
-  SearchWindow(TDM1& dm, SearchKind kind, QWidget* parent = nullptr);
+  SearchWindow(Bank& dm, SearchKind kind, QWidget* parent = nullptr);
 
   // Runs a search as if typed and asked for.
   void search(const QString& text);
@@ -37,7 +37,7 @@ class SearchWindow : public ScreenDialog {
   void openHit(int row);
   QString statusText(const SearchResult& result, const QString& query) const;
 
-  TDM1& dm_;
+  Bank& dm_;
   SearchKind kind_;
   QString chosenArticle_;
   QStringList hitIds_;

@@ -9,7 +9,7 @@
 
 #include "regulations/regulation_rules.h"
 #include "shell/services/app_state.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 #include "toolkit/rich_text_view.h"
@@ -32,9 +32,9 @@ PointsLayout LayoutFor(const QString& screenMode) {
 
 }  // namespace
 
-TfrmAnswFagui::TfrmAnswFagui(TDM1& dm, QWidget* parent)
+QuestionPoints::QuestionPoints(Bank& dm, QWidget* parent)
     : ScreenDialog(parent), dm_(dm), articles_(&dm.ADOCn1, QStringLiteral("articleQuery"), this) {
-  setObjectName(QStringLiteral("TfrmAnswFagui"));
+  setObjectName(QStringLiteral("QuestionPoints"));
   setWindowTitle(QStringLiteral("相关考点"));
   setFont(InterfaceFont(14));
 
@@ -61,8 +61,8 @@ TfrmAnswFagui::TfrmAnswFagui(TDM1& dm, QWidget* parent)
   splitter_->addWidget(list_);
   splitter_->addWidget(text_);
   connect(splitter_, &QSplitter::splitterMoved, text_->viewport(), [this] { text_->viewport()->update(); });
-  connect(list_, &QListWidget::currentRowChanged, this, &TfrmAnswFagui::lbArticlesClick);
-  connect(&articles_, &Dataset::currentChanged, this, &TfrmAnswFagui::showCurrentArticleText);
+  connect(list_, &QListWidget::currentRowChanged, this, &QuestionPoints::showArticle);
+  connect(&articles_, &Dataset::currentChanged, this, &QuestionPoints::showCurrentArticleText);
 
   bottomBar_ = new QWidget(this);
   bottomBar_->setObjectName(QStringLiteral("bottomBar"));
@@ -73,7 +73,7 @@ TfrmAnswFagui::TfrmAnswFagui(TDM1& dm, QWidget* parent)
   connect(close_, &QPushButton::clicked, this, &QDialog::close);
 }
 
-bool TfrmAnswFagui::LoadQuestionPoints(const QString& questionId) {
+bool QuestionPoints::LoadQuestionPoints(const QString& questionId) {
   const QueryResult result = dm_.ADOCn1.select(
       QStringLiteral("select k3,k4,k5,k6,k7,k8,k9,k10,k11,k12 from tab_answ where a1=?"), {questionId});
   if (result.rows.isEmpty()) return false;
@@ -81,12 +81,12 @@ bool TfrmAnswFagui::LoadQuestionPoints(const QString& questionId) {
   return !pointIds_.isEmpty();
 }
 
-void TfrmAnswFagui::showEvent(QShowEvent* event) {
+void QuestionPoints::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) loadFromBank();
 }
 
-void TfrmAnswFagui::layOut() {
+void QuestionPoints::layOut() {
   const PointsLayout layout = LayoutFor(AppState::screenMode);
   setFixedSize(layout.window);
   const int w = layout.window.width();
@@ -98,7 +98,7 @@ void TfrmAnswFagui::layOut() {
   close_->setGeometry(w - 100, 6, 84, 24);
 }
 
-void TfrmAnswFagui::FormShow() {
+void QuestionPoints::loadFromBank() {
   layOut();
   if (pointIds_.isEmpty()) return;
   // One bound parameter per point id.
@@ -115,7 +115,7 @@ void TfrmAnswFagui::FormShow() {
   if (list_->count() > 0) list_->setCurrentRow(0);
 }
 
-void TfrmAnswFagui::lbArticlesClick(int line) {
+void QuestionPoints::showArticle(int line) {
   if (line < 0 || !articles_.active()) return;
   articles_.setRecNo(line + 1);
   showCurrentArticleText();
@@ -124,17 +124,17 @@ void TfrmAnswFagui::lbArticlesClick(int line) {
   showRegulationName(articles_.text(QStringLiteral("id")));
 }
 
-void TfrmAnswFagui::showCurrentArticleText() {
+void QuestionPoints::showCurrentArticleText() {
   if (!articles_.active() || articles_.recNo() == 0) return text_->clear();
   text_->setStoredText(articles_.field(QStringLiteral("n")).toByteArray());
 }
 
-void TfrmAnswFagui::showRegulationName(const QString& regulationId) {
+void QuestionPoints::showRegulationName(const QString& regulationId) {
   const QVariant name = dm_.ADOCn1.scalar(QStringLiteral("select n from tab_fgmc where id=?"), {regulationId});
   if (!name.isNull()) heading_->setText(name.toString());
 }
 
-void TfrmAnswFagui::paintEvent(QPaintEvent*) {
+void QuestionPoints::paintEvent(QPaintEvent*) {
   QPainter p(this);
   QLinearGradient back(0, 0, 0, height());
   back.setColorAt(0, QColor(232, 240, 250));
@@ -142,8 +142,8 @@ void TfrmAnswFagui::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), back);
 }
 
-bool ShowQuestionPoints(TDM1& dm, const QString& questionId, QWidget* parent) {
-  TfrmAnswFagui window(dm, parent);
+bool ShowQuestionPoints(Bank& dm, const QString& questionId, QWidget* parent) {
+  QuestionPoints window(dm, parent);
   if (!window.LoadQuestionPoints(questionId)) return false;
   ModalResponder::exec(&window, {QStringLiteral("screen"), window.windowTitle(), questionId, {}});
   // The practice and exam screens come back if they were hidden meanwhile.

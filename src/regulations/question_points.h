@@ -10,15 +10,15 @@ class QListWidget;
 class QPushButton;
 class QSplitter;
 class RichTextView;
-class TDM1;
+class Bank;
 
 // 相关考点: the regulation articles a question is linked to, with the text of the
 // selected article and the name of its regulation. Reads the bank only.
-class TfrmAnswFagui : public ScreenDialog {
+class QuestionPoints : public ScreenDialog {
   Q_OBJECT
 
  public:
-  explicit TfrmAnswFagui(TDM1& dm, QWidget* parent = nullptr);
+  explicit QuestionPoints(Bank& dm, QWidget* parent = nullptr);
 
   // Reads the question's knowledge-point slots; false for a question without points
   // or an unknown question.
@@ -31,13 +31,13 @@ class TfrmAnswFagui : public ScreenDialog {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void FormShow();
+  void loadFromBank();
   void layOut();
-  void lbArticlesClick(int line);
+  void showArticle(int line);
   void showRegulationName(const QString& regulationId);
   void showCurrentArticleText();
 
-  TDM1& dm_;
+  Bank& dm_;
   Dataset articles_;
   QStringList pointIds_;
   QLabel* heading_;
@@ -50,4 +50,4 @@ class TfrmAnswFagui : public ScreenDialog {
 
 // The knowledge points of a question, as the practice and exam screens open them:
 // shown modally only when the question has points. Answers whether it was shown.
-bool ShowQuestionPoints(TDM1& dm, const QString& questionId, QWidget* parent);
+bool ShowQuestionPoints(Bank& dm, const QString& questionId, QWidget* parent);

@@ -17,7 +17,7 @@
 #include "shell/services/app_state.h"
 #include "shell/services/bank_failure.h"
 #include "shell/services/message_dialog.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/screen_style.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
@@ -51,7 +51,7 @@ QString AccessibleCaption(const QString& caption) {
 
 // The article view: the list of the open regulation's articles beside the text of the
 // current one and its note.
-class TfrmLawsFaGui::ArticlePanel : public QSplitter {
+class RegulationBrowser::ArticlePanel : public QSplitter {
  public:
   explicit ArticlePanel(QWidget* parent) : QSplitter(Qt::Horizontal, parent) {
     setObjectName(QStringLiteral("articlePanel"));
@@ -94,9 +94,9 @@ class TfrmLawsFaGui::ArticlePanel : public QSplitter {
   QLabel* note;
 };
 
-TfrmLawsFaGui::TfrmLawsFaGui(TDM1& dm, QWidget* parent)
+RegulationBrowser::RegulationBrowser(Bank& dm, QWidget* parent)
     : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
-  setObjectName(QStringLiteral("TfrmLawsFaGui"));
+  setObjectName(QStringLiteral("RegulationBrowser"));
   setWindowTitle(QStringLiteral("考试大纲"));
   setFont(InterfaceFont(14));
   compact_ = AppState::screenMode == QLatin1String("800");
@@ -119,13 +119,13 @@ TfrmLawsFaGui::TfrmLawsFaGui(TDM1& dm, QWidget* parent)
   grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   grid_->setStyleSheet(QStringLiteral("QTableWidget { background: white; gridline-color: #c9d6e6; "
                                       "selection-background-color: #2f6db3; }"));
-  connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { m_btnSelectClick(); });
-  connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row) { m_gridSelectCell(row); });
+  connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { openChosenRegulation(); });
+  connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row) { showRegulationTip(row); });
 
   search_ = new QLineEdit(this);
   search_->setObjectName(QStringLiteral("searchBox"));
   search_->setAccessibleName(QStringLiteral("检索内容"));
-  connect(search_, &QLineEdit::returnPressed, this, &TfrmLawsFaGui::m_btnFindClick);
+  connect(search_, &QLineEdit::returnPressed, this, &RegulationBrowser::findRegulation);
   find_ = addButton(QStringLiteral("检索(&F)"), QStringLiteral("findButton"));
   select_ = addButton(QStringLiteral("选定(&S)"), QStringLiteral("selectButton"));
   fullText_ = addButton(QStringLiteral("全文(&T)"), QStringLiteral("fullTextButton"));
@@ -134,27 +134,27 @@ TfrmLawsFaGui::TfrmLawsFaGui(TDM1& dm, QWidget* parent)
   question_ = addButton(QStringLiteral("练习(&P)"), QStringLiteral("questionButton"));
   back_ = addButton(QStringLiteral("返回(&B)"), QStringLiteral("backButton"));
   exit_ = addButton(QStringLiteral("退出(&E)"), QStringLiteral("exitButton"));
-  connect(find_, &QPushButton::clicked, this, &TfrmLawsFaGui::m_btnFindClick);
-  connect(select_, &QPushButton::clicked, this, &TfrmLawsFaGui::m_btnSelectClick);
-  connect(fullText_, &QPushButton::clicked, this, &TfrmLawsFaGui::searchArticles);
-  connect(most_, &QPushButton::clicked, this, &TfrmLawsFaGui::m_btnMostClick);
-  connect(question_, &QPushButton::clicked, this, &TfrmLawsFaGui::m_btnQuestionClick);
-  connect(back_, &QPushButton::clicked, this, &TfrmLawsFaGui::m_btnBackClick);
-  connect(exit_, &QPushButton::clicked, this, &TfrmLawsFaGui::m_btnExitClick);
+  connect(find_, &QPushButton::clicked, this, &RegulationBrowser::findRegulation);
+  connect(select_, &QPushButton::clicked, this, &RegulationBrowser::openChosenRegulation);
+  connect(fullText_, &QPushButton::clicked, this, &RegulationBrowser::searchArticles);
+  connect(most_, &QPushButton::clicked, this, &RegulationBrowser::showKeyArticles);
+  connect(question_, &QPushButton::clicked, this, &RegulationBrowser::practiseArticleQuestions);
+  connect(back_, &QPushButton::clicked, this, &RegulationBrowser::goBack);
+  connect(exit_, &QPushButton::clicked, this, &RegulationBrowser::leave);
   most_->setEnabled(false);
   question_->setEnabled(false);
   back_->hide();
 
   // The text view follows the current article while it is bound.
-  connect(&dm_.m_queryDetail, &Dataset::currentChanged, this, &TfrmLawsFaGui::showCurrentArticleText);
+  connect(&dm_.m_queryDetail, &Dataset::currentChanged, this, &RegulationBrowser::showCurrentArticleText);
 
   SetupCatalogueGrid();
   LoadCatalogue();
 }
 
-TfrmLawsFaGui::~TfrmLawsFaGui() = default;
+RegulationBrowser::~RegulationBrowser() = default;
 
-QPushButton* TfrmLawsFaGui::addButton(const QString& caption, const QString& name) {
+QPushButton* RegulationBrowser::addButton(const QString& caption, const QString& name) {
   auto* b = new QPushButton(caption, this);
   b->setObjectName(name);
   b->setAccessibleName(AccessibleCaption(caption));
@@ -165,9 +165,9 @@ QPushButton* TfrmLawsFaGui::addButton(const QString& caption, const QString& nam
   return b;
 }
 
-QListWidget* TfrmLawsFaGui::articleList() const { return panel_ ? panel_->list : nullptr; }
+QListWidget* RegulationBrowser::articleList() const { return panel_ ? panel_->list : nullptr; }
 
-void TfrmLawsFaGui::SetupCatalogueGrid() {
+void RegulationBrowser::SetupCatalogueGrid() {
   const QString nameHeader = compact_ ? QStringLiteral("                   法 规 名 称")
                                       : QStringLiteral("                             法 规 名 称");
   grid_->setHorizontalHeaderLabels(
@@ -177,7 +177,7 @@ void TfrmLawsFaGui::SetupCatalogueGrid() {
   for (int r = 0; r < grid_->rowCount(); ++r) grid_->setRowHeight(r, kSetupRowHeight);
 }
 
-void TfrmLawsFaGui::LoadCatalogue() {
+void RegulationBrowser::LoadCatalogue() {
   catalogueIds_.clear();
   Dataset& catalogue = dm_.m_query;
   catalogue.close();
@@ -200,31 +200,31 @@ void TfrmLawsFaGui::LoadCatalogue() {
   }
 }
 
-void TfrmLawsFaGui::applyRowHeights() {
+void RegulationBrowser::applyRowHeights() {
   const int height = compact_ ? 30 : 35;
   for (int r = 0; r < grid_->rowCount(); ++r) grid_->setRowHeight(r, height);
 }
 
-int TfrmLawsFaGui::FindRegulationRow() const {
+int RegulationBrowser::FindRegulationRow() const {
   if (grid_->rowCount() == 0 || search_->text().isEmpty()) return -1;
   QStringList names;
   for (int r = 0; r < grid_->rowCount(); ++r) names.append(grid_->item(r, kNameColumn)->text());
   return ::FindRegulationRow(names, search_->text());
 }
 
-void TfrmLawsFaGui::m_btnFindClick() {
+void RegulationBrowser::findRegulation() {
   const int row = FindRegulationRow();
   if (row < 0) return;
   grid_->selectRow(row);
   grid_->scrollToItem(grid_->item(row, kNameColumn));
 }
 
-void TfrmLawsFaGui::m_gridSelectCell(int row) {
+void RegulationBrowser::showRegulationTip(int row) {
   if (row < 0 || row >= grid_->rowCount()) return;
   setToolTip(grid_->item(row, kNameColumn)->text());
 }
 
-void TfrmLawsFaGui::computeKeyThreshold(int row, const QString& id) {
+void RegulationBrowser::computeKeyThreshold(int row, const QString& id) {
   std::optional<qint64> articles;
   try {
     articles = dm_.ADOCn1.scalar(QStringLiteral("select count(*) as icou1 from tab_rule where (id = ?)"), {id})
@@ -235,7 +235,7 @@ void TfrmLawsFaGui::computeKeyThreshold(int row, const QString& id) {
   keyThreshold_ = KeyThreshold(grid_->item(row, kQuestionsColumn)->text(), articles);
 }
 
-void TfrmLawsFaGui::m_btnSelectClick() {
+void RegulationBrowser::openChosenRegulation() {
   const int row = grid_->currentRow();
   if (row < 0 || row >= catalogueIds_.size()) return;
   const QString id = catalogueIds_.at(row);
@@ -262,7 +262,7 @@ void TfrmLawsFaGui::m_btnSelectClick() {
   showArticlesFromFirst();
 }
 
-void TfrmLawsFaGui::BuildArticleList() {
+void RegulationBrowser::BuildArticleList() {
   QListWidget* list = panel_->list;
   list->clear();
   const Dataset& articles = dm_.m_queryDetail;
@@ -273,7 +273,7 @@ void TfrmLawsFaGui::BuildArticleList() {
 }
 
 // Line 0, the text bound again, the first record and its note.
-void TfrmLawsFaGui::showArticlesFromFirst() {
+void RegulationBrowser::showArticlesFromFirst() {
   BuildArticleList();
   textBound_ = true;
   if (panel_->list->count() > 0) panel_->list->setCurrentRow(0);
@@ -282,7 +282,7 @@ void TfrmLawsFaGui::showArticlesFromFirst() {
   ShowArticleNote();
 }
 
-void TfrmLawsFaGui::showCurrentArticleText() {
+void RegulationBrowser::showCurrentArticleText() {
   if (!textBound_ || !panel_) return;
   const Dataset& articles = dm_.m_queryDetail;
   if (!articles.active() || articles.recNo() == 0) {
@@ -292,7 +292,7 @@ void TfrmLawsFaGui::showCurrentArticleText() {
   panel_->text->setStoredText(articles.field(QStringLiteral("n")).toByteArray());
 }
 
-void TfrmLawsFaGui::ShowArticleNote() {
+void RegulationBrowser::ShowArticleNote() {
   const Dataset& articles = dm_.m_queryDetail;
   if (!panel_ || !articles.active() || articles.recNo() == 0) {
     if (panel_) ShowSpokenText(panel_->note, {});
@@ -306,7 +306,7 @@ void TfrmLawsFaGui::ShowArticleNote() {
   question_->setEnabled(questions > 0);
 }
 
-void TfrmLawsFaGui::m_lBmenuClick() {
+void RegulationBrowser::openChosenListItem() {
   if (!panel_) return;
   QListWidget* list = panel_->list;
   if (list->currentRow() < 0) {
@@ -319,7 +319,7 @@ void TfrmLawsFaGui::m_lBmenuClick() {
   ShowArticleNote();
 }
 
-bool TfrmLawsFaGui::ToggleKeyArticles(int flag) {
+bool RegulationBrowser::ToggleKeyArticles(int flag) {
   Dataset& articles = dm_.m_queryDetail;
   if (!articles.active() || !panel_) return false;
   textBound_ = false;
@@ -334,7 +334,7 @@ bool TfrmLawsFaGui::ToggleKeyArticles(int flag) {
   return false;
 }
 
-void TfrmLawsFaGui::m_btnMostClick() {
+void RegulationBrowser::showKeyArticles() {
   if (!ToggleKeyArticles(keyFlag_)) {
     ModalResponder::messageBox(QMessageBox::Information, QStringLiteral("提示"),
                                QStringLiteral("此法规暂无重点内容！"), QMessageBox::Ok, this);
@@ -345,7 +345,7 @@ void TfrmLawsFaGui::m_btnMostClick() {
   most_->setAccessibleName(AccessibleCaption(most_->text()));
 }
 
-void TfrmLawsFaGui::m_btnQuestionClick() {
+void RegulationBrowser::practiseArticleQuestions() {
   if (!panel_ || !panel_->list->currentItem()) return;
   Dataset& articles = dm_.m_queryDetail;
   if (!articles.active() || articles.recNo() == 0) return;
@@ -355,7 +355,7 @@ void TfrmLawsFaGui::m_btnQuestionClick() {
   SetBusyCursor(true);
   bool opened = false;
   try {
-    TFrmRuleLxxt practice(dm_, this);
+    RulePracticeScreen practice(dm_, this);
     practice.setWindowTitle(QString());
     if (practice.OpenPracticeSet()) {
       // The practice screen covers the browser: hiding a modal window would end it.
@@ -375,18 +375,18 @@ void TfrmLawsFaGui::m_btnQuestionClick() {
 }
 
 // The practice recorded answers into the article counters: read them again.
-void TfrmLawsFaGui::refreshAfterPractice() {
+void RegulationBrowser::refreshAfterPractice() {
   SetBusyCursor(false);
   Dataset& articles = dm_.m_queryDetail;
   if (articles.active()) {
     articles.requery();
     showCurrentArticleText();
   }
-  m_lBmenuClick();
+  openChosenListItem();
   if (!isVisible()) show();
 }
 
-void TfrmLawsFaGui::SwitchView(View view) {
+void RegulationBrowser::SwitchView(View view) {
   view_ = view;
   const bool catalogue = view == View::Catalogue;
   search_->setVisible(catalogue);
@@ -405,13 +405,13 @@ void TfrmLawsFaGui::SwitchView(View view) {
   delete panel_;
   panel_ = new ArticlePanel(this);
   panel_->fitTo(grid_->geometry());
-  connect(panel_->list, &QListWidget::currentRowChanged, this, [this] { m_lBmenuClick(); });
+  connect(panel_->list, &QListWidget::currentRowChanged, this, [this] { openChosenListItem(); });
   panel_->show();
   const int row = grid_->currentRow();
   if (row >= 0) ShowSpokenText(title_, grid_->item(row, kNameColumn)->text().trimmed());
 }
 
-void TfrmLawsFaGui::m_btnBackClick() {
+void RegulationBrowser::goBack() {
   const int row = grid_->currentRow();
   SwitchView(View::Catalogue);
   SetupCatalogueGrid();
@@ -425,22 +425,22 @@ void TfrmLawsFaGui::m_btnBackClick() {
   most_->setAccessibleName(AccessibleCaption(kMostCaption));
 }
 
-void TfrmLawsFaGui::searchArticles() {
+void RegulationBrowser::searchArticles() {
   SearchWindow window(dm_, SearchKind::Article, this);
   if (!search_->text().trimmed().isEmpty()) window.search(search_->text());
   ModalResponder::exec(&window, {QStringLiteral("screen"), window.windowTitle(), search_->text(), {}});
   if (!window.chosenArticle().isEmpty()) ShowArticle(window.chosenArticle());
 }
 
-void TfrmLawsFaGui::ShowArticle(const QString& articleId) {
+void RegulationBrowser::ShowArticle(const QString& articleId) {
   const QString regulation = articleId.left(6);
   int row = -1;
   for (int i = 0; i < catalogueIds_.size() && row < 0; ++i)
     if (catalogueIds_.at(i).compare(regulation, Qt::CaseInsensitive) == 0) row = i;
   if (row < 0) return;
-  if (view_ == View::Articles) m_btnBackClick();
+  if (view_ == View::Articles) goBack();
   grid_->selectRow(row);
-  m_btnSelectClick();
+  openChosenRegulation();
   const Dataset& articles = dm_.m_queryDetail;
   if (!panel_ || !articles.active()) return;
   const int column = articles.columnOf(QStringLiteral("ftid"));
@@ -449,14 +449,14 @@ void TfrmLawsFaGui::ShowArticle(const QString& articleId) {
       return panel_->list->setCurrentRow(i);
 }
 
-void TfrmLawsFaGui::m_btnExitClick() { close(); }
+void RegulationBrowser::leave() { close(); }
 
-void TfrmLawsFaGui::showEvent(QShowEvent* event) {
+void RegulationBrowser::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) loadFromBank();
 }
 
-void TfrmLawsFaGui::FormShow() {
+void RegulationBrowser::loadFromBank() {
   const QString& mode = AppState::screenMode;
   const QSize size = mode == QLatin1String("1024") ? QSize(900, 599)
                      : compact_                    ? QSize(760, 504)
@@ -479,9 +479,9 @@ void TfrmLawsFaGui::FormShow() {
   SetBusyCursor(false);
 }
 
-void TfrmLawsFaGui::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
+void RegulationBrowser::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 
-void TfrmLawsFaGui::closingStep() {
+void RegulationBrowser::closingStep() {
   textBound_ = false;
   Dataset& articles = dm_.m_queryDetail;
   articles.close();

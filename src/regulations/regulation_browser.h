@@ -8,33 +8,33 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
-class TDM1;
+class Bank;
 
 // 考试大纲/知识点: the regulation catalogue with its progress counters; a regulation
 // opens into its articles (the knowledge points), with each article's text and
 // counters, a narrowing to the key articles and practice on one article's questions.
-class TfrmLawsFaGui : public ScreenDialog {
+class RegulationBrowser : public ScreenDialog {
   Q_OBJECT
 
  public:
   enum class View { Catalogue, Articles };
 
-  explicit TfrmLawsFaGui(TDM1& dm, QWidget* parent = nullptr);
-  ~TfrmLawsFaGui() override;
+  explicit RegulationBrowser(Bank& dm, QWidget* parent = nullptr);
+  ~RegulationBrowser() override;
 
   void SetupCatalogueGrid();
   void LoadCatalogue();
   // Data row (0-based) whose name contains the search box's text, or -1.
   int FindRegulationRow() const;
-  void m_btnFindClick();
-  void m_btnSelectClick();
+  void findRegulation();
+  void openChosenRegulation();
   void SwitchView(View view);
-  void m_lBmenuClick();
+  void openChosenListItem();
   bool ToggleKeyArticles(int flag);
-  void m_btnMostClick();
-  void m_btnQuestionClick();
-  void m_btnBackClick();
-  void m_btnExitClick();
+  void showKeyArticles();
+  void practiseArticleQuestions();
+  void goBack();
+  void leave();
   // 全文: the search window over the articles; a chosen article is shown here.
   void searchArticles();
   // Opens the article's regulation and selects the article.
@@ -59,17 +59,17 @@ class TfrmLawsFaGui : public ScreenDialog {
   class ArticlePanel;
 
   QPushButton* addButton(const QString& caption, const QString& name);
-  void FormShow();
+  void loadFromBank();
   void applyRowHeights();
   void computeKeyThreshold(int row, const QString& id);
   void BuildArticleList();
   void showArticlesFromFirst();
   void showCurrentArticleText();
   void ShowArticleNote();
-  void m_gridSelectCell(int row);
+  void showRegulationTip(int row);
   void refreshAfterPractice();
 
-  TDM1& dm_;
+  Bank& dm_;
   bool compact_ = false;
   View view_ = View::Catalogue;
   QStringList catalogueIds_;

@@ -34,9 +34,9 @@ void AddRule(QWidget* parent, int top) {
 
 }  // namespace
 
-TFrmAbout::TFrmAbout(QWidget* parent)
+AboutWindow::AboutWindow(QWidget* parent)
     : ScreenDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-  setObjectName(QStringLiteral("TFrmAbout"));
+  setObjectName(QStringLiteral("AboutWindow"));
   setWindowTitle(QStringLiteral("关于"));
   setFixedSize(395, 266);
 
@@ -60,7 +60,7 @@ TFrmAbout::TFrmAbout(QWidget* parent)
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TFrmAbout::paintEvent(QPaintEvent*) {
+void AboutWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
   const QPixmap back(AppState::programDir + QStringLiteral("pic/about_back.png"));
@@ -68,7 +68,7 @@ void TFrmAbout::paintEvent(QPaintEvent*) {
 }
 
 void ShowAbout(QWidget* parent) {
-  TFrmAbout about(parent);
+  AboutWindow about(parent);
   ModalResponder::exec(&about, {QStringLiteral("dialog"), about.windowTitle(), {}, {QStringLiteral("关 闭")}});
 }
 

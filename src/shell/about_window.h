@@ -3,11 +3,11 @@
 #include "toolkit/screen_dialog.h"
 
 // 关于: product title, emblem, the maker's address block and the rights notice.
-class TFrmAbout : public ScreenDialog {
+class AboutWindow : public ScreenDialog {
   Q_OBJECT
 
  public:
-  explicit TFrmAbout(QWidget* parent = nullptr);
+  explicit AboutWindow(QWidget* parent = nullptr);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

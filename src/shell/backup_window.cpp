@@ -12,7 +12,7 @@
 #include "shell/services/message_dialog.h"
 #include "shell/services/progress_window.h"
 #include "store/bank_backup.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 #include "toolkit/screen_cursor.h"
@@ -49,10 +49,10 @@ BackupOutcome WhileWaiting(const QString& stage, const std::function<BackupOutco
 
 }  // namespace
 
-TFrmBackup::TFrmBackup(TDM1& dm, QWidget* parent)
+BackupWindow::BackupWindow(Bank& dm, QWidget* parent)
     : ScreenDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       dm_(dm) {
-  setObjectName(QStringLiteral("TFrmBackup"));
+  setObjectName(QStringLiteral("BackupWindow"));
   setWindowTitle(QStringLiteral("数据备份"));
   setAccessibleName(windowTitle());
   setFont(InterfaceFont(12));
@@ -61,7 +61,7 @@ TFrmBackup::TFrmBackup(TDM1& dm, QWidget* parent)
   fillAutoBackups();
 }
 
-void TFrmBackup::buildControls() {
+void BackupWindow::buildControls() {
   auto* advice = new QLabel(
       QStringLiteral("题库中保存着您的学习记录与考试成绩。请定期备份到其他位置，换电脑或重装后可从备份恢复。"), this);
   advice->setObjectName(QStringLiteral("advice"));
@@ -89,9 +89,9 @@ void TFrmBackup::buildControls() {
           &QDialog::close);
 }
 
-void TFrmBackup::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
+void BackupWindow::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 
-void TFrmBackup::fillAutoBackups() {
+void BackupWindow::fillAutoBackups() {
   autoBackups_->clear();
   for (const AutoBackup& backup : ListAutoBackups(AutoBackupFolder())) {
     auto* item = new QListWidgetItem(AutoBackupLine(backup), autoBackups_);
@@ -101,7 +101,7 @@ void TFrmBackup::fillAutoBackups() {
   restoreAuto_->setEnabled(autoBackups_->currentRow() >= 0);
 }
 
-void TFrmBackup::backUpToFile() {
+void BackupWindow::backUpToFile() {
   const QString target = ModalResponder::saveFileName(this, QStringLiteral("备份到文件"),
                                                       QDir::home().filePath(SuggestedBackupName()), kFileFilter);
   if (target.isEmpty()) return;
@@ -114,12 +114,12 @@ void TFrmBackup::backUpToFile() {
   ShowMessageDialog(QStringLiteral("提示"), QStringLiteral("备份完成：") + QDir::toNativeSeparators(target), 1, 0);
 }
 
-void TFrmBackup::restoreFromFile() {
+void BackupWindow::restoreFromFile() {
   const QString path = ModalResponder::openFileName(this, QStringLiteral("从备份恢复"), QDir::homePath(), kFileFilter);
   if (!path.isEmpty()) restoreFrom(path);
 }
 
-void TFrmBackup::restoreSelectedAutoBackup() {
+void BackupWindow::restoreSelectedAutoBackup() {
   const QListWidgetItem* item = autoBackups_->currentItem();
   if (!item) {
     ShowMessageDialog(QStringLiteral("提示"), QStringLiteral("请先在列表中选择一份自动备份！"), 1, 0);
@@ -129,7 +129,7 @@ void TFrmBackup::restoreSelectedAutoBackup() {
 }
 
 // Checked before the learner is asked: a file that cannot be restored is refused at once.
-void TFrmBackup::restoreFrom(const QString& path) {
+void BackupWindow::restoreFrom(const QString& path) {
   const BackupOutcome checked = CheckBackup(path);
   if (!checked.ok()) {
     ShowMessageDialog(QStringLiteral("错误"), checked.error, 1, 2);
@@ -150,7 +150,7 @@ void TFrmBackup::restoreFrom(const QString& path) {
                     QStringLiteral("恢复完成：题库已恢复为“%1”中的内容。").arg(QDir::toNativeSeparators(path)), 1, 0);
 }
 
-void ShowBackupWindow(TDM1& dm, QWidget* parent) {
-  TFrmBackup window(dm, parent);
+void ShowBackupWindow(Bank& dm, QWidget* parent) {
+  BackupWindow window(dm, parent);
   ModalResponder::exec(&window, {QStringLiteral("screen"), window.windowTitle(), window.objectName(), {}});
 }

@@ -4,16 +4,16 @@
 
 class QListWidget;
 class QPushButton;
-class TDM1;
+class Bank;
 
 // 数据备份: backs the bank up to a file of the learner's choice, restores one after
 // asking, and lists the automatic backups kept in the user's data folder. Opened by
 // the main menu's "backup".
-class TFrmBackup : public ScreenDialog {
+class BackupWindow : public ScreenDialog {
   Q_OBJECT
 
  public:
-  explicit TFrmBackup(TDM1& dm, QWidget* parent = nullptr);
+  explicit BackupWindow(Bank& dm, QWidget* parent = nullptr);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -26,9 +26,9 @@ class TFrmBackup : public ScreenDialog {
   void restoreSelectedAutoBackup();
   void restoreFrom(const QString& path);
 
-  TDM1& dm_;
+  Bank& dm_;
   QListWidget* autoBackups_;
   QPushButton* restoreAuto_;
 };
 
-void ShowBackupWindow(TDM1& dm, QWidget* parent = nullptr);
+void ShowBackupWindow(Bank& dm, QWidget* parent = nullptr);

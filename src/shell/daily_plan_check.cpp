@@ -1,7 +1,7 @@
 #include "shell/daily_plan_check.h"
 
 #include "store/codes.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/clock.h"
 
 namespace {
@@ -26,7 +26,7 @@ PlanVerdict CompareWithPlan(int planMark, int planAmount, int planTime, qint64 a
   return PlanVerdict::NotChecked;
 }
 
-std::optional<PlanVerdict> CheckTodayAgainstPlan(TDM1& dm) {
+std::optional<PlanVerdict> CheckTodayAgainstPlan(Bank& dm) {
   try {
     Dataset& plan = dm.Cn1Table_plan;
     plan.open();

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-class TDM1;
+class Bank;
 
 enum class PlanVerdict { NotChecked, Below, Met, Exceeded };
 
@@ -12,4 +12,4 @@ enum class PlanVerdict { NotChecked, Below, Met, Exceeded };
 PlanVerdict CompareWithPlan(int planMark, int planAmount, int planTime, qint64 answersToday, qint64 minutesToday);
 
 // Reads the plan row and today's log; nothing when the row cannot be read as integers.
-std::optional<PlanVerdict> CheckTodayAgainstPlan(TDM1& dm);
+std::optional<PlanVerdict> CheckTodayAgainstPlan(Bank& dm);

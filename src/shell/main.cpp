@@ -16,7 +16,7 @@
 #include "shell/services/progress_window.h"
 #include "shell/single_instance.h"
 #include "shell/start_window.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
 
@@ -86,15 +86,15 @@ int main(int argc, char** argv) {
     TellBankInUse(layout.bankPath);
     return 1;
   }
-  const std::unique_ptr<TDM1> dm = ConnectBank(layout.assetDir, layout.bankPath);
+  const std::unique_ptr<Bank> dm = ConnectBank(layout.assetDir, layout.bankPath);
   if (!dm) return 0;
 
-  TFrmStart mainWindow(*dm);
-  TFrmProgress progress;
+  StartWindow mainWindow(*dm);
+  ProgressWindow progress;
   InstallProgressWindow(&progress);
-  TFrmDlg dialog(&mainWindow);
+  MessageDialog dialog(&mainWindow);
   InstallMessageDialog(&dialog);
-  QObject::connect(&instance, &SingleInstance::raiseRequested, &mainWindow, &TFrmStart::comeForward);
+  QObject::connect(&instance, &SingleInstance::raiseRequested, &mainWindow, &StartWindow::comeForward);
 
   mainWindow.showMaximized();
   if (StopRequested()) return 0;

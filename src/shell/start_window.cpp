@@ -31,7 +31,7 @@
 #include "shell/services/progress_window.h"
 #include "store/bank_backup.h"
 #include "store/codes.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/clock.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
@@ -45,12 +45,12 @@ QString ScreenModeFor(const QSize& screen) {
   return screen.width() < 1024 || screen.height() < 768 ? QStringLiteral("800") : QStringLiteral("1024");
 }
 
-TFrmStart::TFrmStart(TDM1& dm, QWidget* parent)
+StartWindow::StartWindow(Bank& dm, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), dm_(dm) {
-  setObjectName(QStringLiteral("TFrmStart"));
+  setObjectName(QStringLiteral("StartWindow"));
   setWindowTitle(QStringLiteral("Quorvane"));
   setFont(InterfaceFont(14));
-  setStyleSheet(QStringLiteral("TFrmStart { background: white; }"));
+  setStyleSheet(QStringLiteral("StartWindow { background: white; }"));
   movie_ = new MenuMovie(PaperTitles(), this);
   movie_->setObjectName(QStringLiteral("ShockwaveFlash1"));
   auto* layout = new QVBoxLayout(this);
@@ -58,12 +58,12 @@ TFrmStart::TFrmStart(TDM1& dm, QWidget* parent)
   layout->addWidget(movie_);
   // A press (also one through the accessibility interface) returns at once; its
   // screen opens after it, not inside it.
-  connect(movie_, &MenuMovie::command, this, &TFrmStart::ShockwaveFlash1FSCommand, Qt::QueuedConnection);
+  connect(movie_, &MenuMovie::command, this, &StartWindow::runMenuCommand, Qt::QueuedConnection);
   registerCommands();
   FormCreate();
 }
 
-void TFrmStart::FormCreate() {
+void StartWindow::FormCreate() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   // The scale the desktop really uses: Qt reports 96 dpi at every scale and puts the
   // rest in the pixel ratio. The windows fit any scale, so this only advises.
@@ -74,14 +74,14 @@ void TFrmStart::FormCreate() {
   resize(AppState::screenMode == QLatin1String("800") ? QSize(800, 600) : QSize(1024, 768));
 }
 
-void TFrmStart::showEvent(QShowEvent* event) {
+void StartWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  FormShow();
+  loadFromBank();
 }
 
-void TFrmStart::FormShow() {
+void StartWindow::loadFromBank() {
   try {
     TidyPapers(dm_);
   } catch (const std::exception&) {
@@ -105,7 +105,7 @@ void TFrmStart::FormShow() {
   }
 }
 
-bool TFrmStart::StudiedADayToday() {
+bool StartWindow::StudiedADayToday() {
   try {
     dm_.Cn1Table_rz.open();
     return dm_.Cn1Table_rz.locate(QStringLiteral("A1"), BankDateValue(AppClock::today())) &&
@@ -115,12 +115,12 @@ bool TFrmStart::StudiedADayToday() {
   }
 }
 
-void TFrmStart::closeEvent(QCloseEvent* event) {
-  FormCloseQuery();
+void StartWindow::closeEvent(QCloseEvent* event) {
+  backUpAndCloseBank();
   event->accept();
 }
 
-void TFrmStart::FormCloseQuery() {
+void StartWindow::backUpAndCloseBank() {
   BackUpOnQuit(dm_);
   try {
     dm_.CloseBank();
@@ -129,7 +129,7 @@ void TFrmStart::FormCloseQuery() {
   }
 }
 
-void TFrmStart::comeForward() {
+void StartWindow::comeForward() {
   if (isMinimized()) showNormal();
   show();
   raise();
@@ -164,12 +164,12 @@ void OpenScreen(Hourglass hourglass, const std::function<Screen*()>& create) {
 
 }  // namespace
 
-void TFrmStart::mnks(int paperNo) {
+void StartWindow::mnks(int paperNo) {
   ShowProgress(QStringLiteral("正在初始化数据..."));
   AppState::currentPaperNo = paperNo;
   QString unopened;  // a paper drawn but not yet on the screen
   try {
-    TFrmExam exam(dm_, this);
+    ExamScreen exam(dm_, this);
     const PaperNumbering paper = StartNewPaper(dm_, paperNo, AppClock::today(), ShowProgress);
     unopened = paper.tableName;
     exam.PreparePaper(paper.tableName, paper.paperName, paperNo, QStringLiteral("new"), 0, QStringLiteral("0:00:00"));
@@ -191,7 +191,7 @@ void TFrmStart::mnks(int paperNo) {
   HideProgress();
 }
 
-void TFrmStart::registerCommands() {
+void StartWindow::registerCommands() {
   for (int paperNo = 1; paperNo <= 5; ++paperNo) {
     const QString word = paperNo == 1 ? QStringLiteral("mnks") : QStringLiteral("mnks%1").arg(paperNo);
     commands_.insert(word, [this, paperNo] {
@@ -205,44 +205,44 @@ void TFrmStart::registerCommands() {
   }
   for (const char* word : {"ksdg", "zsd"}) {
     commands_.insert(QString::fromLatin1(word), [this] {
-      OpenScreen<TfrmLawsFaGui>(Hourglass::UntilClosed, [this] { return new TfrmLawsFaGui(dm_, this); });
+      OpenScreen<RegulationBrowser>(Hourglass::UntilClosed, [this] { return new RegulationBrowser(dm_, this); });
     });
   }
   commands_.insert(QStringLiteral("szjh"), [this] {
-    OpenScreen<TFrmplan>(Hourglass::UntilClosed, [this] { return new TFrmplan(dm_, this); });
+    OpenScreen<PlanWindow>(Hourglass::UntilClosed, [this] { return new PlanWindow(dm_, this); });
   });
   commands_.insert(QStringLiteral("rz"), [this] {
-    OpenScreen<TFrmRz>(Hourglass::UntilCreated, [this] { return new TFrmRz(dm_, this); });
+    OpenScreen<LogWindow>(Hourglass::UntilCreated, [this] { return new LogWindow(dm_, this); });
   });
   commands_.insert(QStringLiteral("tj"), [this] {
-    OpenScreen<Tfrmchart>(Hourglass::UntilClosed, [this] { return new Tfrmchart(dm_, this); });
+    OpenScreen<ChartWindow>(Hourglass::UntilClosed, [this] { return new ChartWindow(dm_, this); });
   });
   commands_.insert(QStringLiteral("sj"), [this] {
-    OpenScreen<Tfrmstxz>(Hourglass::None, [this] { return new Tfrmstxz(dm_, this); });
+    OpenScreen<UpgradeWindow>(Hourglass::None, [this] { return new UpgradeWindow(dm_, this); });
   });
   commands_.insert(QStringLiteral("cj"), [this] {
-    OpenScreen<TFrmCheck>(Hourglass::UntilClosed, [this] { return new TFrmCheck(dm_, this); });
+    OpenScreen<ArchiveWindow>(Hourglass::UntilClosed, [this] { return new ArchiveWindow(dm_, this); });
   });
   commands_.insert(QStringLiteral("szks"), [this] {
-    OpenScreen<TFrmEset>(Hourglass::UntilClosed, [this] { return new TFrmEset(dm_, this); });
+    OpenScreen<ExamSettingsWindow>(Hourglass::UntilClosed, [this] { return new ExamSettingsWindow(dm_, this); });
   });
   // Each opens the whole list on the first chapter of its paper's subjects.
   const char* const practiceWords[] = {"lx", "lx2", "lx3", "lx4", "lx5"};
   for (int paperNo = 1; paperNo <= 5; ++paperNo) {
     commands_.insert(QString::fromLatin1(practiceWords[paperNo - 1]), [this, paperNo] {
-      OpenScreen<TFrmkmmc>(Hourglass::UntilClosed, [this, paperNo] {
-        auto* browser = new TFrmkmmc(dm_, this);
+      OpenScreen<ChapterBrowser>(Hourglass::UntilClosed, [this, paperNo] {
+        auto* browser = new ChapterBrowser(dm_, this);
         browser->startAtSubject(SubjectPrefixes(paperNo));
         return browser;
       });
     });
   }
-  commands_.insert(QStringLiteral("review"), [this] { TFrmkmmc::PracticeDueReview(dm_, this); });
+  commands_.insert(QStringLiteral("review"), [this] { ChapterBrowser::PracticeDueReview(dm_, this); });
   commands_.insert(QStringLiteral("music"), [this] {
     ShowMusicSettings(dm_, this);
   });
   commands_.insert(QStringLiteral("sztime"), [this] {
-    TFrmConfig config(dm_, TFrmConfig::Mode::AnswerTime, this);
+    ConfigWindow config(dm_, ConfigWindow::Mode::AnswerTime, this);
     ModalResponder::exec(&config, {QStringLiteral("screen"), config.windowTitle(), QStringLiteral("sztime"), {}});
   });
   commands_.insert(QStringLiteral("fg"), [this] { OpenRegulationCollection(this); });
@@ -275,7 +275,7 @@ QString CommandFailureLead(const QString& word) {
   return leads.value(word, BankLead::kStepNotDone);
 }
 
-void TFrmStart::ShockwaveFlash1FSCommand(const QString& word, const QString& argument) {
+void StartWindow::runMenuCommand(const QString& word, const QString& argument) {
   Q_UNUSED(argument);
   if (StopRequested()) return;
   const auto command = commands_.constFind(word);
@@ -290,7 +290,7 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString& word, const QString& arg
   showTodaysTarget();
 }
 
-void TFrmStart::showTodaysTarget() {
+void StartWindow::showTodaysTarget() {
   try {
     const QDate today = AppClock::today();
     movie_->setStatusLine(TargetLine(TodaysTarget(ReadStudyFigures(dm_, today), today)));
@@ -300,7 +300,7 @@ void TFrmStart::showTodaysTarget() {
 }
 
 // Quitting always ends the program; a plan that cannot be compared asks nothing.
-void TFrmStart::quitWithPlanCheck() {
+void StartWindow::quitWithPlanCheck() {
   switch (CheckTodayAgainstPlan(dm_).value_or(PlanVerdict::NotChecked)) {
     case PlanVerdict::NotChecked:
       break;

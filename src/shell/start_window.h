@@ -5,19 +5,19 @@
 #include <functional>
 
 class MenuMovie;
-class TDM1;
+class Bank;
 
 // The main window: borderless, maximised, white, filled by the menu movie whose
-// buttons send command words to ShockwaveFlash1FSCommand.
-class TFrmStart : public QWidget {
+// buttons send command words to runMenuCommand.
+class StartWindow : public QWidget {
   Q_OBJECT
 
  public:
   // Runs the create event: the font-size test and the screen mode.
-  explicit TFrmStart(TDM1& dm, QWidget* parent = nullptr);
+  explicit StartWindow(Bank& dm, QWidget* parent = nullptr);
 
   // The command words of the menu: exact, letter case included; others do nothing.
-  void ShockwaveFlash1FSCommand(const QString& word, const QString& argument);
+  void runMenuCommand(const QString& word, const QString& argument);
   bool handles(const QString& word) const { return commands_.contains(word); }
 
   MenuMovie* movie() const { return movie_; }
@@ -32,16 +32,16 @@ class TFrmStart : public QWidget {
 
  private:
   void FormCreate();
-  void FormShow();
+  void loadFromBank();
   bool StudiedADayToday();
-  void FormCloseQuery();
+  void backUpAndCloseBank();
   void registerCommands();
   void quitWithPlanCheck();
 
   // The menu's footer shows today's target, read again after every screen.
   void showTodaysTarget();
 
-  TDM1& dm_;
+  Bank& dm_;
   MenuMovie* movie_;
   bool shown_ = false;
   QHash<QString, std::function<void()>> commands_;

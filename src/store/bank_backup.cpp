@@ -19,7 +19,7 @@
 
 #include "store/bank_trouble.h"
 #include "store/cipher_format.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "store/schema.h"
 #include "store/search_index.h"
 #include "store/sql_database.h"
@@ -363,7 +363,7 @@ bool OverwriteBankFile(const QString& from, const QString& bank) {
 
 }  // namespace
 
-BackupOutcome RestoreBank(TDM1& dm, const QString& path) {
+BackupOutcome RestoreBank(Bank& dm, const QString& path) {
   if (!dm.ADOCn1.isOpen()) return {QStringLiteral("题库没有打开，无法恢复。")};
   if (SameFile(path, dm.ADOCn1.path())) return {QStringLiteral("所选文件就是正在使用的题库，不能用它恢复。")};
   if (const BackupOutcome checked = CheckBackup(path); !checked.ok()) return checked;
@@ -495,7 +495,7 @@ BackupOutcome WriteAutoBackup(Database& live, const QString& folder, AutoBackupK
   return outcome;
 }
 
-void BackUpOnQuit(TDM1& dm) {
+void BackUpOnQuit(Bank& dm) {
   if (!dm.ADOCn1.isOpen()) return;
   try {
     const BackupOutcome outcome = WriteAutoBackup(dm.ADOCn1, AutoBackupFolder(), AutoBackupKind::OnQuit);

@@ -6,7 +6,7 @@
 #include <optional>
 
 class Database;
-class TDM1;
+class Bank;
 
 // What a backup step reports: nothing when it is done, else the learner's message.
 struct BackupOutcome {
@@ -30,7 +30,7 @@ BackupOutcome CheckBackup(const QString& path);
 // the data module then reads the restored bank. The backup gives rows only: they are
 // copied into a bank made anew with the program's schema, which is opened and read as
 // the program would before it replaces the live content.
-BackupOutcome RestoreBank(TDM1& dm, const QString& path);
+BackupOutcome RestoreBank(Bank& dm, const QString& path);
 
 // At start, for a bank file the program cannot use: keeps the file aside as
 // <bank>.unusable-YYYYMMDD-HHMMSS, then writes a bank rebuilt from the checked backup
@@ -71,7 +71,7 @@ void PruneAutoBackups(const QString& folder);
 std::optional<AutoBackup> NewestUsableBackup(const QString& folder);
 
 // The quitting step: never stops the program, a failure is only logged.
-void BackUpOnQuit(TDM1& dm);
+void BackUpOnQuit(Bank& dm);
 
 // The name the save dialog proposes: 题库备份-YYYYMMDD.qvbak.
 QString SuggestedBackupName();

@@ -1,6 +1,6 @@
 #include "study/chart_data.h"
 
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/screen_cursor.h"
 
 namespace {
@@ -21,7 +21,7 @@ int ProgressPercent(qint64 questionsDone, qint64 questions) {
   return int(questionsDone * 100 / questions);
 }
 
-QVector<ChapterStats> LoadChapterStats(TDM1& dm) {
+QVector<ChapterStats> LoadChapterStats(Bank& dm) {
   SetBusyCursor(true);
   QVector<ChapterStats> chapters;
   try {
@@ -40,7 +40,7 @@ QVector<ChapterStats> LoadChapterStats(TDM1& dm) {
   return chapters;
 }
 
-qint64 ChartQuestionTotal(TDM1& dm) {
+qint64 ChartQuestionTotal(Bank& dm) {
   Dataset& q = dm.Cn1Query1;
   q.close();
   q.setSql(QStringLiteral("select sum(C3) as sumc3 from tab_kmmc where C7='0'"));

@@ -6,7 +6,7 @@
 
 #include "toolkit/chart_painter.h"
 
-class TDM1;
+class Bank;
 
 // One chapter drawn in the statistics charts.
 struct ChapterStats {
@@ -23,9 +23,9 @@ QColor ChapterColor(int index);
 int ProgressPercent(qint64 questionsDone, qint64 questions);
 
 // The chapters marked for the chart (C7 = '0'), in the order the bank returns them.
-QVector<ChapterStats> LoadChapterStats(TDM1& dm);
+QVector<ChapterStats> LoadChapterStats(Bank& dm);
 // Questions of those chapters, 0 when there are none.
-qint64 ChartQuestionTotal(TDM1& dm);
+qint64 ChartQuestionTotal(Bank& dm);
 
 enum class ChartKind { Distribution = 0, Frequency = 1, Progress = 2, PassEstimate = 3, ScoreTrend = 4 };
 constexpr int kChartKinds = 5;

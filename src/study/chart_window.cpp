@@ -17,7 +17,7 @@
 #include "shell/settings/config_window.h"
 #include "shell/services/message_dialog.h"
 #include "exam/paper_assembly.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "study/pass_estimate.h"
 #include "study/score_trend.h"
 #include "toolkit/screen_style.h"
@@ -47,8 +47,8 @@ const ChartLayout kWide{{934, 600}, {8, 20, 783, 559}, 802, 122, {30, 52, 100, 1
 
 }  // namespace
 
-Tfrmchart::Tfrmchart(TDM1& dm, QWidget* parent) : ScreenDialog(parent), dm_(dm) {
-  setObjectName(QStringLiteral("Tfrmchart"));
+ChartWindow::ChartWindow(Bank& dm, QWidget* parent) : ScreenDialog(parent), dm_(dm) {
+  setObjectName(QStringLiteral("ChartWindow"));
   setWindowTitle(QStringLiteral("成绩统计图"));
   setAccessibleName(windowTitle());
   setFont(InterfaceFont(14));
@@ -59,7 +59,7 @@ Tfrmchart::Tfrmchart(TDM1& dm, QWidget* parent) : ScreenDialog(parent), dm_(dm) 
   applyLayout();
 }
 
-void Tfrmchart::buildControls() {
+void ChartWindow::buildControls() {
   kindLabel_ = new QLabel(QStringLiteral("统计图类型"), this);
   kindLabel_->setObjectName(QStringLiteral("chartKindsLabel"));
   kinds_ = new QComboBox(this);
@@ -85,18 +85,18 @@ void Tfrmchart::buildControls() {
   const QPushButton* print = addButton(QStringLiteral("打印"), QStringLiteral("print"));
   const QPushButton* close = addButton(QStringLiteral("关闭"), QStringLiteral("close"));
 
-  connect(kinds_, &QComboBox::currentIndexChanged, this, &Tfrmchart::chartKindChange);
-  connect(legendPositions_, &QComboBox::currentIndexChanged, this, &Tfrmchart::legendPositionChange);
-  connect(view3D_, &QCheckBox::toggled, this, &Tfrmchart::view3DClick);
-  connect(legend_, &QCheckBox::toggled, this, &Tfrmchart::legendClick);
-  connect(marks_, &QCheckBox::toggled, this, &Tfrmchart::marksClick);
-  connect(settings, &QPushButton::clicked, this, &Tfrmchart::settingsClick);
-  connect(saveAs, &QPushButton::clicked, this, &Tfrmchart::saveAsClick);
-  connect(print, &QPushButton::clicked, this, &Tfrmchart::printClick);
+  connect(kinds_, &QComboBox::currentIndexChanged, this, &ChartWindow::chartKindChange);
+  connect(legendPositions_, &QComboBox::currentIndexChanged, this, &ChartWindow::legendPositionChange);
+  connect(view3D_, &QCheckBox::toggled, this, &ChartWindow::view3DClick);
+  connect(legend_, &QCheckBox::toggled, this, &ChartWindow::legendClick);
+  connect(marks_, &QCheckBox::toggled, this, &ChartWindow::marksClick);
+  connect(settings, &QPushButton::clicked, this, &ChartWindow::settingsClick);
+  connect(saveAs, &QPushButton::clicked, this, &ChartWindow::saveAsClick);
+  connect(print, &QPushButton::clicked, this, &ChartWindow::printClick);
   connect(close, &QPushButton::clicked, this, &QDialog::close);
 }
 
-QCheckBox* Tfrmchart::addSwitch(const QString& caption, const QString& name) {
+QCheckBox* ChartWindow::addSwitch(const QString& caption, const QString& name) {
   auto* box = new QCheckBox(caption, style_);
   box->setObjectName(name);
   box->setAccessibleName(caption);
@@ -105,7 +105,7 @@ QCheckBox* Tfrmchart::addSwitch(const QString& caption, const QString& name) {
   return box;
 }
 
-QPushButton* Tfrmchart::addButton(const QString& caption, const QString& name) {
+QPushButton* ChartWindow::addButton(const QString& caption, const QString& name) {
   auto* b = new QPushButton(caption, this);
   b->setObjectName(name);
   b->setAccessibleName(caption);
@@ -114,7 +114,7 @@ QPushButton* Tfrmchart::addButton(const QString& caption, const QString& name) {
   return b;
 }
 
-void Tfrmchart::applyLayout() {
+void ChartWindow::applyLayout() {
   compact_ = AppState::screenMode == QLatin1String("800");
   const ChartLayout& l = compact_ ? kDesigned : kWide;
   setFixedSize(l.client);
@@ -130,20 +130,20 @@ void Tfrmchart::applyLayout() {
     buttons_[i]->setGeometry(l.panelLeft + 6, l.buttonTop + l.buttonStep * i, l.panelWidth - 12, compact_ ? 32 : 36);
 }
 
-void Tfrmchart::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
+void ChartWindow::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 
-void Tfrmchart::showEvent(QShowEvent* event) {
+void ChartWindow::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
-  if (!event->spontaneous()) GuardOpeningStep(this, QStringLiteral("无法打开统计图表："), [this] { FormShow(); });
+  if (!event->spontaneous()) GuardOpeningStep(this, QStringLiteral("无法打开统计图表："), [this] { loadFromBank(); });
 }
 
-void Tfrmchart::FormShow() {
+void ChartWindow::loadFromBank() {
   LoadChartData();
   kinds_->setCurrentIndex(int(ChartKind::Frequency));
   chartKindChange(int(ChartKind::Frequency));
 }
 
-void Tfrmchart::LoadChartData() {
+void ChartWindow::LoadChartData() {
   const QVector<ChapterStats> chapters = LoadChapterStats(dm_);
   QMap<int, int> fullMarks;
   for (int paperNo = 1; paperNo <= 5; ++paperNo) fullMarks.insert(paperNo, TotalPointsOf(dm_, paperNo));
@@ -152,12 +152,12 @@ void Tfrmchart::LoadChartData() {
              ScoreTrendChart(BuildScoreTrend(LoadArchivedScores(dm_), fullMarks))};
 }
 
-void Tfrmchart::refresh() {
+void ChartWindow::refresh() {
   view_->setChart(shown());
   view_->setAccessibleDescription(shown().title);
 }
 
-void Tfrmchart::chartKindChange(int index) {
+void ChartWindow::chartKindChange(int index) {
   // The chart being left returns to its defaults.
   legendPositions_->setCurrentIndex(0);
   view3D_->setChecked(true);
@@ -171,7 +171,7 @@ void Tfrmchart::chartKindChange(int index) {
   refresh();
 }
 
-void Tfrmchart::legendPositionChange(int index) {
+void ChartWindow::legendPositionChange(int index) {
   if (index < 0) return;
   shown().legendPosition = kLegendPositions[index];
   if (kind_ == ChartKind::Distribution) shown().noteTop = totalLineTop();
@@ -179,27 +179,27 @@ void Tfrmchart::legendPositionChange(int index) {
 }
 
 // The total line's distance belongs to the designed chart; the larger chart keeps its proportion.
-int Tfrmchart::totalLineTop() const {
+int ChartWindow::totalLineTop() const {
   return QuestionTotalTop(charts_[size_t(kind_)].legendPosition) * view_->height() / kDesigned.chart.height();
 }
 
-void Tfrmchart::view3DClick(bool on) {
+void ChartWindow::view3DClick(bool on) {
   shown().view3D = on;
   refresh();
 }
 
-void Tfrmchart::legendClick(bool on) {
+void ChartWindow::legendClick(bool on) {
   shown().legendVisible = on;
   legendPositions_->setEnabled(on);
   refresh();
 }
 
-void Tfrmchart::marksClick(bool on) {
+void ChartWindow::marksClick(bool on) {
   shown().setMarksVisible(on);
   refresh();
 }
 
-void Tfrmchart::settingsClick() {
+void ChartWindow::settingsClick() {
   ShowMusicSettings(dm_, this);
 }
 
@@ -241,11 +241,11 @@ const ChartPictureType& ChartPictureTypeOf(QString& path, const QString& chosenF
 
 }  // namespace
 
-bool Tfrmchart::saveChartPicture(const QString& path, const char* format) const {
+bool ChartWindow::saveChartPicture(const QString& path, const char* format) const {
   return view_->toImage().save(path, format);
 }
 
-void Tfrmchart::saveAsClick() {
+void ChartWindow::saveAsClick() {
   QString chosenFilter;
   QString path = ModalResponder::saveFileNameWithoutOverwriteCheck(this, QStringLiteral("存为..."), {},
                                                                    ChartPictureFilters(), &chosenFilter);
@@ -264,7 +264,7 @@ void Tfrmchart::saveAsClick() {
   ShowMessageDialog(QStringLiteral("提示"), QStringLiteral("图表已保存到：") + shown, 1, 0);
 }
 
-bool Tfrmchart::printChart(QPrinter& printer) const {
+bool ChartWindow::printChart(QPrinter& printer) const {
   const QPageLayout::Orientation previous = printer.pageLayout().orientation();
   printer.setPageOrientation(QPageLayout::Landscape);
   QPainter painter;
@@ -278,7 +278,7 @@ bool Tfrmchart::printChart(QPrinter& printer) const {
   return printed;
 }
 
-void Tfrmchart::printClick() {
+void ChartWindow::printClick() {
   if (QPrinterInfo::availablePrinters().isEmpty()) {
     ShowMessageDialog(QStringLiteral("提示"), QStringLiteral("没有发现打印机！"), 1, 1);
     return;
@@ -287,6 +287,6 @@ void Tfrmchart::printClick() {
   if (!printChart(printer)) ShowMessageDialog(QStringLiteral("错误"), QStringLiteral("打印时发生错误！"), 1, 2);
 }
 
-void Tfrmchart::closingStep() { FormCloseQuery(); }
+void ChartWindow::closingStep() { releaseHandles(); }
 
-void Tfrmchart::FormCloseQuery() { dm_.ADOQ_kmmc.close(); }
+void ChartWindow::releaseHandles() { dm_.ADOQ_kmmc.close(); }

@@ -12,16 +12,16 @@ class QGroupBox;
 class QLabel;
 class QPrinter;
 class QPushButton;
-class TDM1;
+class Bank;
 
 // 成绩统计图: questions per chapter, times done and done wrongly, progress, the estimated
 // score of each paper and the archived mock scores, as charts the learner can switch,
 // print and save.
-class Tfrmchart : public ScreenDialog {
+class ChartWindow : public ScreenDialog {
   Q_OBJECT
 
  public:
-  Tfrmchart(TDM1& dm, QWidget* parent = nullptr);
+  ChartWindow(Bank& dm, QWidget* parent = nullptr);
 
   ChartView* chartView() const { return view_; }
   ChartKind shownKind() const { return kind_; }
@@ -40,7 +40,7 @@ class Tfrmchart : public ScreenDialog {
   QPushButton* addButton(const QString& caption, const QString& name);
   QCheckBox* addSwitch(const QString& caption, const QString& name);
   void applyLayout();
-  void FormShow();
+  void loadFromBank();
   void LoadChartData();
   void chartKindChange(int index);
   void legendPositionChange(int index);
@@ -50,12 +50,12 @@ class Tfrmchart : public ScreenDialog {
   void settingsClick();
   void saveAsClick();
   void printClick();
-  void FormCloseQuery();
+  void releaseHandles();
   Chart& shown() { return charts_[size_t(kind_)]; }
   void refresh();
   int totalLineTop() const;
 
-  TDM1& dm_;
+  Bank& dm_;
   bool compact_ = false;
   std::array<Chart, kChartKinds> charts_;
   ChartKind kind_ = ChartKind::Frequency;

@@ -13,7 +13,7 @@
 
 #include "shell/settings/config_window.h"
 #include "store/codes.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "store/dataset_model.h"
 #include "study/study_calendar.h"
 #include "toolkit/clock.h"
@@ -98,7 +98,7 @@ QPixmap ButtonPicture(const QString& symbol, const QSize& size) {
 
 QString LogTotals::score() const { return answers < 1 ? QStringLiteral("0") : FormatScore(answers, wrong); }
 
-LogTotals ReadLogTotals(TDM1& dm) {
+LogTotals ReadLogTotals(Bank& dm) {
   Dataset& q = dm.Cn1Query1;
   q.close();
   q.setSql(QStringLiteral("select sum(A2) as count_d1,sum(A3) as count_d2 from tab_rz "));
@@ -108,9 +108,9 @@ LogTotals ReadLogTotals(TDM1& dm) {
   return totals;
 }
 
-TFrmRz::TFrmRz(TDM1& dm, QWidget* parent)
+LogWindow::LogWindow(Bank& dm, QWidget* parent)
     : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::CustomizeWindowHint), dm_(dm) {
-  setObjectName(QStringLiteral("TFrmRz"));
+  setObjectName(QStringLiteral("LogWindow"));
   setWindowTitle(QStringLiteral("日志"));
   setAccessibleName(windowTitle());
   setFont(InterfaceFont(14));
@@ -160,13 +160,13 @@ TFrmRz::TFrmRz(TDM1& dm, QWidget* parent)
   emblemButton_ = addPictureButton(QStringLiteral("emblem"), QStringLiteral("学习日志"), QStringLiteral("book"));
   emblemButton_->setEnabled(false);
   closeButton_ = addPictureButton(QStringLiteral("close"), QStringLiteral("关闭"), QStringLiteral("cross"));
-  connect(settingsButton_, &QPushButton::clicked, this, &TFrmRz::SpeedButton1Click);
+  connect(settingsButton_, &QPushButton::clicked, this, &LogWindow::openMusicSettings);
   connect(emblemButton_, &QPushButton::clicked, this, &QDialog::close);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
   FormCreate();
 }
 
-QPushButton* TFrmRz::addPictureButton(const QString& name, const QString& accessible, const QString& symbol) {
+QPushButton* LogWindow::addPictureButton(const QString& name, const QString& accessible, const QString& symbol) {
   auto* b = new QPushButton(this);
   b->setObjectName(name);
   b->setAccessibleName(accessible);
@@ -178,7 +178,7 @@ QPushButton* TFrmRz::addPictureButton(const QString& name, const QString& access
   return b;
 }
 
-void TFrmRz::FormCreate() {
+void LogWindow::FormCreate() {
   Dataset& log = dm_.Cn1Table_rz;
   log.close();
   log.setIndexFieldNames(QStringLiteral("A1 DESC"));
@@ -193,13 +193,13 @@ void TFrmRz::FormCreate() {
   calendar_->setCalendar(BuildStudyCalendar(LoadAnswersByDay(dm_), AppClock::today()));
 }
 
-void TFrmRz::showEvent(QShowEvent* event) {
+void LogWindow::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) loadFromBank();
 }
 
 // The screen's own width chooses the layout, not the program's screen mode.
-void TFrmRz::FormShow() {
+void LogWindow::loadFromBank() {
   wideLayout_ = QGuiApplication::primaryScreen()->size().width() != 800;
   const LogLayout& l = wideLayout_ ? kWide : kDesigned;
   setFixedSize(l.client);
@@ -224,7 +224,7 @@ void TFrmRz::FormShow() {
   }
 }
 
-void TFrmRz::paintEvent(QPaintEvent*) {
+void LogWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   QLinearGradient back(0, 0, 0, height());
   back.setColorAt(0, QColor(232, 240, 250));
@@ -243,14 +243,14 @@ void TFrmRz::paintEvent(QPaintEvent*) {
   p.drawRect(rect().adjusted(1, 1, -2, -2));
 }
 
-void TFrmRz::SpeedButton1Click() {
-  if (!settings_) settings_ = new TFrmConfig(dm_, TFrmConfig::Mode::Music, this);
+void LogWindow::openMusicSettings() {
+  if (!settings_) settings_ = new ConfigWindow(dm_, ConfigWindow::Mode::Music, this);
   ModalResponder::exec(settings_, {QStringLiteral("screen"), settings_->windowTitle(), QStringLiteral("music"), {}});
 }
 
-void TFrmRz::closingStep() { FormCloseQuery(); }
+void LogWindow::closingStep() { releaseHandles(); }
 
-void TFrmRz::FormCloseQuery() {
+void LogWindow::releaseHandles() {
   dm_.Cn1Table_rz.close();
   dm_.Cn1Table_rz.setIndexFieldNames({});
 }

@@ -7,8 +7,8 @@ class QLabel;
 class QPushButton;
 class QTableView;
 class StudyCalendarView;
-class TDM1;
-class TFrmConfig;
+class Bank;
+class ConfigWindow;
 
 // Answers and wrong answers over the whole log, and the score they give.
 struct LogTotals {
@@ -16,15 +16,15 @@ struct LogTotals {
   qint64 wrong = 0;
   QString score() const;
 };
-LogTotals ReadLogTotals(TDM1& dm);
+LogTotals ReadLogTotals(Bank& dm);
 
 // 日志: the daily study log, newest day first, with the overall totals and a calendar of the
 // last half year with the study streaks.
-class TFrmRz : public ScreenDialog {
+class LogWindow : public ScreenDialog {
   Q_OBJECT
 
  public:
-  TFrmRz(TDM1& dm, QWidget* parent = nullptr);
+  LogWindow(Bank& dm, QWidget* parent = nullptr);
 
   QTableView* grid() const { return grid_; }
   StudyCalendarView* calendar() const { return calendar_; }
@@ -36,12 +36,12 @@ class TFrmRz : public ScreenDialog {
 
  private:
   void FormCreate();
-  void FormShow();
-  void SpeedButton1Click();
-  void FormCloseQuery();
+  void loadFromBank();
+  void openMusicSettings();
+  void releaseHandles();
   QPushButton* addPictureButton(const QString& name, const QString& accessible, const QString& symbol);
 
-  TDM1& dm_;
+  Bank& dm_;
   bool wideLayout_ = false;
   QTableView* grid_;
   DatasetModel* model_;
@@ -51,5 +51,5 @@ class TFrmRz : public ScreenDialog {
   QPushButton* settingsButton_;
   QPushButton* emblemButton_;
   QPushButton* closeButton_;
-  TFrmConfig* settings_ = nullptr;
+  ConfigWindow* settings_ = nullptr;
 };

@@ -6,7 +6,7 @@
 #include "exam/paper_assembly.h"
 #include "exam/paper_catalog.h"
 #include "store/codes.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "store/sql_database.h"
 
 namespace {
@@ -32,7 +32,7 @@ PaperEstimate EstimatePaper(int paperNo, const QVector<EstimateGroup>& groups, i
   return e;
 }
 
-PoolRecord ReadPoolRecord(TDM1& dm, int typeCode, const QString& subjectPrefix) {
+PoolRecord ReadPoolRecord(Bank& dm, int typeCode, const QString& subjectPrefix) {
   // The same candidates the draw takes, counted in the draw's index; the answered ones
   // from the index of answered questions, so the cost follows the learner's answers,
   // not the bank. Answers are compared as grading compares them.
@@ -48,7 +48,7 @@ PoolRecord ReadPoolRecord(TDM1& dm, int typeCode, const QString& subjectPrefix) 
   return record;
 }
 
-QVector<PaperEstimate> EstimatePapers(TDM1& dm) {
+QVector<PaperEstimate> EstimatePapers(Bank& dm) {
   QVector<PaperEstimate> papers;
   for (int paperNo = 1; paperNo <= 5; ++paperNo) {
     const QMap<int, PaperType> types = PaperTypesOf(dm, paperNo);

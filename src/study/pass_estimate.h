@@ -5,7 +5,7 @@
 
 #include "toolkit/chart_painter.h"
 
-class TDM1;
+class Bank;
 
 // What the learner has done in the pool one draw group takes from: the questions of a
 // type within a subject prefix that are not voided.
@@ -40,9 +40,9 @@ struct PaperEstimate {
 // score when each drawn question is right with the pool's accuracy.
 PaperEstimate EstimatePaper(int paperNo, const QVector<EstimateGroup>& groups, int fullMark);
 
-PoolRecord ReadPoolRecord(TDM1& dm, int typeCode, const QString& subjectPrefix);
+PoolRecord ReadPoolRecord(Bank& dm, int typeCode, const QString& subjectPrefix);
 // The five papers, by the draw plan and each paper's type table.
-QVector<PaperEstimate> EstimatePapers(TDM1& dm);
+QVector<PaperEstimate> EstimatePapers(Bank& dm);
 // Index of the paper with the smallest margin over its pass mark (the first on a tie), -1 for none.
 int MostAtRisk(const QVector<PaperEstimate>& papers);
 

@@ -17,7 +17,7 @@
 #include "shell/services/bank_failure.h"
 #include "shell/services/message_dialog.h"
 #include "store/codes.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "study/countdown.h"
 #include "study/study_target.h"
 #include "toolkit/screen_style.h"
@@ -51,8 +51,8 @@ QPushButton* WindowButton(const QString& caption, const QString& name, const QRe
 
 }  // namespace
 
-TFrmplan::TFrmplan(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
-  setObjectName(QStringLiteral("TFrmplan"));
+PlanWindow::PlanWindow(Bank& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dm_(dm) {
+  setObjectName(QStringLiteral("PlanWindow"));
   setWindowTitle(QStringLiteral("学习计划"));
   setAccessibleName(windowTitle());
   setFont(InterfaceFont(14));
@@ -85,7 +85,7 @@ TFrmplan::TFrmplan(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog 
   calendarButton_->setToolTip(QStringLiteral("点击设置日期"));
   calendarButton_->setArrowType(Qt::DownArrow);
   calendarButton_->setGeometry(431, 67, 22, 22);
-  connect(calendarButton_, &QToolButton::clicked, this, &TFrmplan::popUpCalendar);
+  connect(calendarButton_, &QToolButton::clicked, this, &PlanWindow::popUpCalendar);
   setDateControlsEnabled(false);
 
   buildPlanKinds();
@@ -99,11 +99,11 @@ TFrmplan::TFrmplan(TDM1& dm, QWidget* parent) : ScreenDialog(parent, Qt::Dialog 
 
   setButton_ = WindowButton(kSetCaption, QStringLiteral("setButton"), {290, 205, 72, 31}, this);
   closeButton_ = WindowButton(QStringLiteral("关闭"), QStringLiteral("closeButton"), {367, 205, 72, 31}, this);
-  connect(setButton_, &QPushButton::clicked, this, &TFrmplan::SpeedButton1Click);
+  connect(setButton_, &QPushButton::clicked, this, &PlanWindow::setOrSavePlan);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void TFrmplan::buildPlanKinds() {
+void PlanWindow::buildPlanKinds() {
   planKinds_ = new QGroupBox(QStringLiteral("学习计划"), this);
   planKinds_->setObjectName(QStringLiteral("planKinds"));
   planKinds_->setAccessibleName(planKinds_->title());
@@ -125,14 +125,14 @@ void TFrmplan::buildPlanKinds() {
   // The boxes sit over the plan-kind panel, not in it, so they stay editable while it is disabled.
   answersBox_ = addCountBox(QStringLiteral("answersBox"), QStringLiteral("每天作题数量"), 94 + 23);
   minutesBox_ = addCountBox(QStringLiteral("minutesBox"), QStringLiteral("每天作题时间（分钟）"), 94 + 55);
-  connect(kindButtons_, &QButtonGroup::idClicked, this, &TFrmplan::SeSkinRadioGroup1Click);
+  connect(kindButtons_, &QButtonGroup::idClicked, this, &PlanWindow::chooseDailyMeasure);
   // Assistive tools change the kind without a click.
   connect(kindButtons_, &QButtonGroup::idToggled, this, [this](int kind, bool checked) {
-    if (checked) SeSkinRadioGroup1Click(kind);
+    if (checked) chooseDailyMeasure(kind);
   });
 }
 
-QLineEdit* TFrmplan::addCountBox(const QString& name, const QString& accessible, int top) {
+QLineEdit* PlanWindow::addCountBox(const QString& name, const QString& accessible, int top) {
   auto* box = new QLineEdit(this);
   box->setObjectName(name);
   box->setAccessibleName(accessible);
@@ -143,22 +143,22 @@ QLineEdit* TFrmplan::addCountBox(const QString& name, const QString& accessible,
   return box;
 }
 
-void TFrmplan::setDateControlsEnabled(bool on) {
+void PlanWindow::setDateControlsEnabled(bool on) {
   examDate_->setEnabled(on);
   calendarButton_->setEnabled(on);
 }
 
-void TFrmplan::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
+void PlanWindow::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 
-void TFrmplan::showEvent(QShowEvent* event) {
+void PlanWindow::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
   if (event->spontaneous()) return;
-  GuardOpeningStep(this, QStringLiteral("无法打开学习计划："), [this] { FormShow(); });
+  GuardOpeningStep(this, QStringLiteral("无法打开学习计划："), [this] { loadFromBank(); });
   // The hourglass of the opening ends once the window is up.
   SetBusyCursor(false);
 }
 
-void TFrmplan::FormShow() {
+void PlanWindow::loadFromBank() {
   Dataset& plan = dm_.Cn1Table_plan;
   plan.open();
   plan.first();
@@ -179,7 +179,7 @@ void TFrmplan::FormShow() {
   showCountdown();
 }
 
-void TFrmplan::showCountdown() {
+void PlanWindow::showCountdown() {
   showTodaysTarget();
   const std::optional<QDate> date = ParsePlanDate(examDate_->text());
   if (!date) {
@@ -202,7 +202,7 @@ void TFrmplan::showCountdown() {
 }
 
 // The same figures as the menu's footer, from the plan as stored.
-void TFrmplan::showTodaysTarget() {
+void PlanWindow::showTodaysTarget() {
   try {
     const QDate today = AppClock::today();
     const DailyTarget target = TodaysTarget(ReadStudyFigures(dm_, today), today);
@@ -214,7 +214,7 @@ void TFrmplan::showTodaysTarget() {
   todaysTarget_->setAccessibleName(todaysTarget_->text());
 }
 
-void TFrmplan::SpeedButton1Click() {
+void PlanWindow::setOrSavePlan() {
   if (setButton_->text() == kSetCaption) {
     enterEditMode();
     return;
@@ -227,7 +227,7 @@ void TFrmplan::SpeedButton1Click() {
   showCountdown();
 }
 
-void TFrmplan::enterEditMode() {
+void PlanWindow::enterEditMode() {
   setButton_->setText(kSaveCaption);
   setButton_->setAccessibleName(kSaveCaption);
   setDateControlsEnabled(true);
@@ -237,7 +237,7 @@ void TFrmplan::enterEditMode() {
 
 // Stores the plan row; a date that is no date or an empty count of the chosen kind
 // stores nothing and keeps the window in edit mode.
-bool TFrmplan::savePlan() {
+bool PlanWindow::savePlan() {
   const std::optional<QDate> date = ParsePlanDate(examDate_->text());
   if (!date) {
     ShowMessageDialog(QStringLiteral("提示"),
@@ -276,11 +276,11 @@ bool TFrmplan::savePlan() {
   return true;
 }
 
-QLineEdit* TFrmplan::chosenCountBox() const {
+QLineEdit* PlanWindow::chosenCountBox() const {
   return kindButtons_->checkedId() == 0 ? answersBox_ : minutesBox_;
 }
 
-void TFrmplan::SeSkinRadioGroup1Click(int kind) {
+void PlanWindow::chooseDailyMeasure(int kind) {
   QLineEdit* chosen = kind == 0 ? answersBox_ : minutesBox_;
   QLineEdit* other = kind == 0 ? minutesBox_ : answersBox_;
   chosen->setEnabled(true);
@@ -288,7 +288,7 @@ void TFrmplan::SeSkinRadioGroup1Click(int kind) {
   other->setEnabled(false);
 }
 
-void TFrmplan::popUpCalendar() {
+void PlanWindow::popUpCalendar() {
   auto* popup = new QFrame(this, Qt::Popup);
   popup->setAttribute(Qt::WA_DeleteOnClose);
   popup->setObjectName(QStringLiteral("calendarPopup"));
@@ -309,6 +309,6 @@ void TFrmplan::popUpCalendar() {
   popup->show();
 }
 
-void TFrmplan::closingStep() { FormCloseQuery(); }
+void PlanWindow::closingStep() { releaseHandles(); }
 
-void TFrmplan::FormCloseQuery() { dm_.Cn1Table_plan.close(); }
+void PlanWindow::releaseHandles() { dm_.Cn1Table_plan.close(); }

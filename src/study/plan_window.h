@@ -8,14 +8,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class TDM1;
+class Bank;
 
 // 学习计划: the countdown to the exam day and the daily target, by answers or by minutes.
-class TFrmplan : public ScreenDialog {
+class PlanWindow : public ScreenDialog {
   Q_OBJECT
 
  public:
-  TFrmplan(TDM1& dm, QWidget* parent = nullptr);
+  PlanWindow(Bank& dm, QWidget* parent = nullptr);
 
   void closingStep() override;
 
@@ -26,11 +26,11 @@ class TFrmplan : public ScreenDialog {
  private:
   void buildPlanKinds();
   QLineEdit* addCountBox(const QString& name, const QString& accessible, int top);
-  void FormShow();
-  void SpeedButton1Click();
-  void SeSkinRadioGroup1Click(int kind);
+  void loadFromBank();
+  void setOrSavePlan();
+  void chooseDailyMeasure(int kind);
   QLineEdit* chosenCountBox() const;
-  void FormCloseQuery();
+  void releaseHandles();
   void enterEditMode();
   bool savePlan();
   void showCountdown();
@@ -38,7 +38,7 @@ class TFrmplan : public ScreenDialog {
   void popUpCalendar();
   void setDateControlsEnabled(bool on);
 
-  TDM1& dm_;
+  Bank& dm_;
   QLabel* headline_;
   QLabel* todaysTarget_;
   QLabel* days_;

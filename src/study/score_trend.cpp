@@ -7,7 +7,7 @@
 
 #include "exam/paper_catalog.h"
 #include "store/codes.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ QString DayLabel(const QDate& day, bool withYear) {
 
 }  // namespace
 
-QVector<ArchivedScore> LoadArchivedScores(TDM1& dm) {
+QVector<ArchivedScore> LoadArchivedScores(Bank& dm) {
   const QueryResult rows =
       dm.ADOCn1.select(QStringLiteral("select PaperNo, A3, D1, A6 from tab_cj where A6 is not null"));
   QVector<ArchivedScore> scores;

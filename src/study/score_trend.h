@@ -6,7 +6,7 @@
 
 #include "toolkit/chart_painter.h"
 
-class TDM1;
+class Bank;
 
 // A graded paper kept in the archive.
 struct ArchivedScore {
@@ -16,7 +16,7 @@ struct ArchivedScore {
 };
 
 // Graded papers of the archive (tab_cj rows with a score and a date), oldest first.
-QVector<ArchivedScore> LoadArchivedScores(TDM1& dm);
+QVector<ArchivedScore> LoadArchivedScores(Bank& dm);
 
 // One line per paper number: the day's mean score as a share of the paper's full mark
 // (papers differ in full mark), at each archive day; the pass line at 60 %.

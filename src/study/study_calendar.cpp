@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "store/codes.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/fonts.h"
 
 namespace {
@@ -44,7 +44,7 @@ int LongestStreak(const QMap<QDate, int>& days) {
 
 }  // namespace
 
-QMap<QDate, int> LoadAnswersByDay(TDM1& dm) {
+QMap<QDate, int> LoadAnswersByDay(Bank& dm) {
   QMap<QDate, int> days;
   const QueryResult rows = dm.ADOCn1.select(QStringLiteral("select A1, A2 from tab_rz"));
   for (const QVariantList& row : rows.rows) {

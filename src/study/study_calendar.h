@@ -7,7 +7,7 @@
 #include <QVector>
 #include <QWidget>
 
-class TDM1;
+class Bank;
 
 // Answers per day over the last weeks, a column a week (Monday on top), and the streaks.
 struct StudyCalendar {
@@ -23,7 +23,7 @@ struct StudyCalendar {
 };
 
 // Day → answers (tab_rz A2 by A1); days without answers may be absent.
-QMap<QDate, int> LoadAnswersByDay(TDM1& dm);
+QMap<QDate, int> LoadAnswersByDay(Bank& dm);
 StudyCalendar BuildStudyCalendar(const QMap<QDate, int>& answersByDay, const QDate& today);
 // 0 for none, then 1 … 4 as the day's answers reach 1, 20, 50 and 100.
 int ShadeLevel(int answers);

@@ -1,7 +1,7 @@
 #include "study/study_target.h"
 
 #include "store/codes.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "store/question_tally.h"
 
 namespace {
@@ -10,7 +10,7 @@ int CeilDiv(int amount, int parts) { return parts <= 0 ? amount : (amount + part
 
 int Count(Database& bank, const QString& sql, const SqlArgs& args = {}) { return bank.scalar(sql, args).toInt(); }
 
-std::optional<int> FixedDailyCount(TDM1& dm) {
+std::optional<int> FixedDailyCount(Bank& dm) {
   const QueryResult plan = dm.ADOCn1.select(QStringLiteral("select PlanMark, PlanAmount from tab_plan"));
   if (plan.rows.isEmpty()) return std::nullopt;
   const QVariantList& row = plan.rows.first();
@@ -74,7 +74,7 @@ QString TargetLine(const DailyTarget& target, bool doneOnItsOwnLine) {
       .arg(target.done);
 }
 
-StudyFigures ReadStudyFigures(TDM1& dm, const QDate& today) {
+StudyFigures ReadStudyFigures(Bank& dm, const QDate& today) {
   Database& bank = dm.ADOCn1;
   StudyFigures figures;
   const QVariant day = BankDateValue(today);

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-class TDM1;
+class Bank;
 
 // What the bank says about the learner today, as the daily target needs it.
 struct StudyFigures {
@@ -43,4 +43,4 @@ int StudyDaysLeft(int daysToExam);
 // line of its own.
 QString TargetLine(const DailyTarget& target, bool doneOnItsOwnLine = false);
 
-StudyFigures ReadStudyFigures(TDM1& dm, const QDate& today);
+StudyFigures ReadStudyFigures(Bank& dm, const QDate& today);

@@ -7,7 +7,7 @@
 
 #include "shell/services/message_dialog.h"
 #include "store/codes.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "store/schema.h"
 #include "store/search_index.h"
 #include "toolkit/logging.h"
@@ -89,7 +89,7 @@ QString SourceOf(const QString& table) {
 
 // Opens the file on the second connection and reads its identity row; nothing when it
 // is no database or has no identity table.
-std::optional<UpgradeIdentity> ReadUpgradeIdentity(TDM1& dm, const QString& path) {
+std::optional<UpgradeIdentity> ReadUpgradeIdentity(Bank& dm, const QString& path) {
   dm.Cn2Query1.close();
   dm.ADOCn2.close();
   if (!dm.ADOCn2.openReadOnly(path, {})) return std::nullopt;
@@ -110,7 +110,7 @@ std::optional<UpgradeIdentity> ReadUpgradeIdentity(TDM1& dm, const QString& path
   return identity;
 }
 
-bool BankHasIdentityRow(TDM1& dm, const QString& column, const QString& value) {
+bool BankHasIdentityRow(Bank& dm, const QString& column, const QString& value) {
   Dataset& query = dm.Cn1Query1;
   query.setSql(QStringLiteral("select * from tab_sj where %1=:%1").arg(column));
   query.setParameter(column, value);
@@ -199,7 +199,7 @@ MergeStep MergeStatement(Database& bank, const QString& table) {
 
 // The file is measured inside the merge's transaction, so the rows merged are the rows
 // measured; a refusal leaves before anything is written. Returns the refusal.
-std::optional<QString> MergeRows(TDM1& dm, const UpgradeIdentity& identity) {
+std::optional<QString> MergeRows(Bank& dm, const UpgradeIdentity& identity) {
   Database& bank = dm.ADOCn1;
   Transaction transaction(bank);
   for (const QString& table : UpgradeTableNames()) {
@@ -221,7 +221,7 @@ std::optional<QString> MergeRows(TDM1& dm, const UpgradeIdentity& identity) {
 
 // Attached outside the transaction (the engine refuses it inside) and detached after
 // it, whatever happened.
-UpgradeVerdict MergeUpgrade(TDM1& dm, const QString& path, const UpgradeIdentity& identity) {
+UpgradeVerdict MergeUpgrade(Bank& dm, const QString& path, const UpgradeIdentity& identity) {
   const CacheSizeScope bigCache(dm.ADOCn1, kBulkStepCacheKiB);
   try {
     dm.ADOCn1.attach(path, kUpgradeSchema, {});
@@ -244,7 +244,7 @@ UpgradeVerdict MergeUpgrade(TDM1& dm, const QString& path, const UpgradeIdentity
 
 // Handles that hold rows of the merged tables read them again, so the new chapters,
 // articles and regulations are there for the screens and the progress counters.
-void RefreshMergedHandles(TDM1& dm) {
+void RefreshMergedHandles(Bank& dm) {
   for (Dataset* handle : dm.findChildren<Dataset*>(Qt::FindDirectChildrenOnly))
     if (handle->active() && handle->database() == &dm.ADOCn1 &&
         UpgradeTableNames().contains(handle->tableName(), Qt::CaseInsensitive))
@@ -256,7 +256,7 @@ qint64 UpgradeFileBytes(const QString& path) {
   return QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
 }
 
-UpgradeVerdict MergeUpgradeFile(TDM1& dm, const QString& path) {
+UpgradeVerdict MergeUpgradeFile(Bank& dm, const QString& path) {
   if (UpgradeFileBytes(path) > kUpgradeFileByteLimit) return {UpgradeOutcome::TooLarge, {}};
   const std::optional<UpgradeIdentity> identity = ReadUpgradeIdentity(dm, path);
   if (!identity) return {UpgradeOutcome::CannotOpen, {}};
@@ -287,7 +287,7 @@ UpgradeMessage UpgradeMessageOf(UpgradeOutcome outcome, const QString& detail) {
   return {QStringLiteral("提示"), QStringLiteral("升级成功！"), 0};
 }
 
-UpgradeOutcome ImportUpgradeFile(TDM1& dm, const QString& path) {
+UpgradeOutcome ImportUpgradeFile(Bank& dm, const QString& path) {
   SetBusyCursor(true);
   UpgradeVerdict verdict{UpgradeOutcome::Failed, {}};
   try {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class TDM1;
+class Bank;
 
 enum class UpgradeOutcome { CannotOpen, WrongProduct, AlreadyApplied, TooLarge, Failed, Done };
 
@@ -30,4 +30,4 @@ UpgradeMessage UpgradeMessageOf(UpgradeOutcome outcome, const QString& detail = 
 // only: its rows arrive new, with none of the learner's progress it may carry. The
 // file only gives rows: its path is attached as a bound value and nothing stored in it
 // runs. Shows the outcome's message.
-UpgradeOutcome ImportUpgradeFile(TDM1& dm, const QString& path);
+UpgradeOutcome ImportUpgradeFile(Bank& dm, const QString& path);

@@ -16,7 +16,7 @@
 #include <QToolButton>
 
 #include "shell/services/message_dialog.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/screen_style.h"
 #include "toolkit/fonts.h"
 #include "toolkit/modal_responder.h"
@@ -49,25 +49,25 @@ Widget* Named(Widget* widget, const char* name, const QString& accessibleName) {
 
 }  // namespace
 
-Tfrmstxz::Tfrmstxz(TDM1& dm, QWidget* parent)
+UpgradeWindow::UpgradeWindow(Bank& dm, QWidget* parent)
     : ScreenDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dm_(dm) {
-  setObjectName(QStringLiteral("Tfrmstxz"));
+  setObjectName(QStringLiteral("UpgradeWindow"));
   setWindowTitle(QStringLiteral("题库升级"));
   setAccessibleName(windowTitle());
   setFont(InterfaceFont(12));
   setFixedSize(305, 158);
   buildControls();
 
-  webCopy_ = new TWebCopy(this);
+  webCopy_ = new WebCopy(this);
   webCopy_->DlgCaption = QStringLiteral("正在下载......");
   webCopy_->DlgFileLabel = QStringLiteral("文件：");
   webCopy_->DlgProgressLabel = QStringLiteral("进度：");
   webCopy_->DlgRateLabel = QStringLiteral("传输率：");
   webCopy_->DlgCancelCaption = QStringLiteral("取消");
-  connect(webCopy_, &TWebCopy::OnCopyDone, this, &Tfrmstxz::WebCopyDone);
+  connect(webCopy_, &WebCopy::OnCopyDone, this, &UpgradeWindow::WebCopyDone);
 }
 
-void Tfrmstxz::buildControls() {
+void UpgradeWindow::buildControls() {
   auto* advice = Named(new QLabel(QStringLiteral("建议先下载升级题库，然后选择本地升级！"), this), "advice",
                        QStringLiteral("建议先下载升级题库，然后选择本地升级！"));
   advice->setGeometry(10, 6, 285, 18);
@@ -84,7 +84,7 @@ void Tfrmstxz::buildControls() {
     radio->setGeometry(12 + i * 110, 22, 100, 20);
     methods_->addButton(radio, i);
   }
-  connect(methods_, &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
+  connect(methods_, &QButtonGroup::idClicked, this, [this] { switchUpgradeMethod(); });
 
   path_ = Named(new QLineEdit(group), "path", QStringLiteral("升级文件"));
   path_->setGeometry(12, 52, 236, 22);
@@ -92,32 +92,32 @@ void Tfrmstxz::buildControls() {
   folder_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
   folder_->setToolTip(QStringLiteral("选择升级文件"));
   folder_->setGeometry(252, 51, 26, 24);
-  connect(folder_, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+  connect(folder_, &QToolButton::clicked, this, [this] { chooseUpgradeFile(); });
   address_ = Named(new QLineEdit(UpgradeProduct::defaultAddress, group), "address", QStringLiteral("网络地址"));
   address_->setGeometry(12, 52, 266, 22);
 
   start_ = Named(new QPushButton(QStringLiteral("开始升级"), this), "startButton", QStringLiteral("开始升级"));
   start_->setGeometry(128, 124, 80, 26);
-  connect(start_, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(start_, &QPushButton::clicked, this, [this] { startUpgrade(); });
   close_ = Named(new QPushButton(QStringLiteral("关闭"), this), "closeButton", QStringLiteral("关闭"));
   close_->setGeometry(216, 124, 80, 26);
   connect(close_, &QPushButton::clicked, this, &QDialog::close);
   setMethodIndex(kLocalMethod);
 }
 
-int Tfrmstxz::methodIndex() const { return methods_->checkedId(); }
+int UpgradeWindow::methodIndex() const { return methods_->checkedId(); }
 
-void Tfrmstxz::setMethodIndex(int index) {
+void UpgradeWindow::setMethodIndex(int index) {
   if (QAbstractButton* radio = methods_->button(index)) radio->setChecked(true);
-  RadioGroup1Click();
+  switchUpgradeMethod();
 }
 
-void Tfrmstxz::showEvent(QShowEvent* event) {
+void UpgradeWindow::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
   setMethodIndex(kLocalMethod);
 }
 
-void Tfrmstxz::closingStep() {
+void UpgradeWindow::closingStep() {
   // A download still going is given up: its file is not imported.
   closing_ = true;
   if (webCopy_->running()) webCopy_->CancelCopy();
@@ -126,22 +126,22 @@ void Tfrmstxz::closingStep() {
   dm_.ADOCn2.close();
 }
 
-void Tfrmstxz::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
+void UpgradeWindow::paintEvent(QPaintEvent*) { PaintScreenBackground(this); }
 
-void Tfrmstxz::RadioGroup1Click() {
+void UpgradeWindow::switchUpgradeMethod() {
   const bool local = methodIndex() != kNetworkMethod;
   path_->setVisible(local);
   folder_->setVisible(local);
   address_->setVisible(!local);
 }
 
-void Tfrmstxz::SpeedButton1Click() {
+void UpgradeWindow::chooseUpgradeFile() {
   const QString chosen = ModalResponder::openFileName(this, QStringLiteral("选择升级文件"), QString(),
                                                       QStringLiteral("升级文件(*.mdb);;所有文件(*.*)"));
   if (!chosen.isEmpty()) path_->setText(QDir::toNativeSeparators(chosen));
 }
 
-void Tfrmstxz::BitBtn1Click() {
+void UpgradeWindow::startUpgrade() {
   if (methodIndex() != kNetworkMethod) {
     const QString path = path_->text().trimmed();
     if (path.isEmpty()) {
@@ -161,11 +161,11 @@ void Tfrmstxz::BitBtn1Click() {
   StartDownload(address);
 }
 
-QString Tfrmstxz::downloadFolder() const { return download_ ? download_->path() : QString(); }
+QString UpgradeWindow::downloadFolder() const { return download_ ? download_->path() : QString(); }
 
-void Tfrmstxz::dropDownload() { download_.reset(); }
+void UpgradeWindow::dropDownload() { download_.reset(); }
 
-void Tfrmstxz::StartDownload(const QString& address) {
+void UpgradeWindow::StartDownload(const QString& address) {
   if (webCopy_->running()) return;
   // A folder of its own (mode 0700, a name nobody can guess): nothing planted in the
   // shared temporary folder is written through or passes for the download.
@@ -184,7 +184,7 @@ void Tfrmstxz::StartDownload(const QString& address) {
   webCopy_->StartCopy();
 }
 
-void Tfrmstxz::WebCopyDone() {
+void UpgradeWindow::WebCopyDone() {
   const QString path = download_ ? download_->filePath(DownloadedUpgradeName()) : QString();
   const bool whole = webCopy_->itemComplete(0);
   // Merged or not, the downloaded file goes with its folder.

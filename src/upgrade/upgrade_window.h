@@ -10,8 +10,8 @@ class QButtonGroup;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class TDM1;
-class TWebCopy;
+class Bank;
+class WebCopy;
 
 // Product settings of the upgrade window.
 namespace UpgradeProduct {
@@ -31,15 +31,15 @@ QString DownloadedUpgradeName();
 
 // 题库升级: merges an upgrade file chosen on disk or, when the product offers it,
 // downloaded first. Opened by the main menu's "sj".
-class Tfrmstxz : public ScreenDialog {
+class UpgradeWindow : public ScreenDialog {
   Q_OBJECT
 
  public:
-  Tfrmstxz(TDM1& dm, QWidget* parent = nullptr);
+  UpgradeWindow(Bank& dm, QWidget* parent = nullptr);
 
   int methodIndex() const;
   void setMethodIndex(int index);
-  TWebCopy* webCopy() const { return webCopy_; }
+  WebCopy* webCopy() const { return webCopy_; }
   // The private folder of the download under way (empty when none): it and the file
   // in it are removed once the file was merged or given up.
   QString downloadFolder() const;
@@ -51,16 +51,16 @@ class Tfrmstxz : public ScreenDialog {
 
  private:
   void buildControls();
-  void RadioGroup1Click();
-  void SpeedButton1Click();
-  void BitBtn1Click();
+  void switchUpgradeMethod();
+  void chooseUpgradeFile();
+  void startUpgrade();
   void StartDownload(const QString& address);
   void WebCopyDone();
 
   void dropDownload();
 
-  TDM1& dm_;
-  TWebCopy* webCopy_;
+  Bank& dm_;
+  WebCopy* webCopy_;
   std::unique_ptr<QTemporaryDir> download_;
   bool closing_ = false;
   QButtonGroup* methods_;

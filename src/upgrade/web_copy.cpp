@@ -25,7 +25,7 @@
 // ---------------------------------------------------------------------------
 // Texts
 
-TWebCopyItem& TWebCopyItems::add() { return items_.emplace_back(); }
+TWebCopyItem& WebCopyItems::add() { return items_.emplace_back(); }
 
 namespace {
 
@@ -204,7 +204,7 @@ void InitCurlOnce() {
 // ---------------------------------------------------------------------------
 // What the worker and the user-interface thread share during a run.
 
-struct TWebCopy::Run {
+struct WebCopy::Run {
   std::vector<TWebCopyItem> items;
   QString proxyUserId;
   QString proxyPassword;
@@ -222,9 +222,9 @@ struct TWebCopy::Run {
   std::atomic<bool> refreshPosted{false};
 };
 
-class TWebCopy::Worker : public QThread {
+class WebCopy::Worker : public QThread {
  public:
-  Worker(TWebCopy* owner, std::shared_ptr<Run> run) : owner_(owner), run_(std::move(run)) {}
+  Worker(WebCopy* owner, std::shared_ptr<Run> run) : owner_(owner), run_(std::move(run)) {}
 
  protected:
   void run() override { CopyAllItems(); }
@@ -458,7 +458,7 @@ class TWebCopy::Worker : public QThread {
         owner_, [owner = owner_] { owner->refreshDialog(); }, Qt::QueuedConnection);
   }
 
-  TWebCopy* owner_;
+  WebCopy* owner_;
   std::shared_ptr<Run> run_;
   int currentNumber_ = 0;
   bool tooLarge_ = false;
@@ -466,9 +466,9 @@ class TWebCopy::Worker : public QThread {
 
 // ---------------------------------------------------------------------------
 
-TWebCopy::TWebCopy(QObject* parent) : QObject(parent) { InitCurlOnce(); }
+WebCopy::WebCopy(QObject* parent) : QObject(parent) { InitCurlOnce(); }
 
-TWebCopy::~TWebCopy() {
+WebCopy::~WebCopy() {
   if (worker_) {
     run_->cancel = true;
     worker_->wait();
@@ -476,15 +476,15 @@ TWebCopy::~TWebCopy() {
   delete dialog_;
 }
 
-bool TWebCopy::running() const { return bool(run_); }
+bool WebCopy::running() const { return bool(run_); }
 
-bool TWebCopy::itemComplete(int idx) const { return idx >= 0 && idx < complete_.size() && complete_[idx]; }
+bool WebCopy::itemComplete(int idx) const { return idx >= 0 && idx < complete_.size() && complete_[idx]; }
 
-bool TWebCopy::itemTooLarge(int idx) const { return idx >= 0 && idx < tooLarge_.size() && tooLarge_[idx]; }
+bool WebCopy::itemTooLarge(int idx) const { return idx >= 0 && idx < tooLarge_.size() && tooLarge_[idx]; }
 
-QDialog* TWebCopy::progressDialog() const { return dialog_; }
+QDialog* WebCopy::progressDialog() const { return dialog_; }
 
-void TWebCopy::ShowProgressDialog() {
+void WebCopy::ShowProgressDialog() {
   delete dialog_;
   auto* dialog =
       new WebCopyDialog(qobject_cast<QWidget*>(parent()), DlgCaption, {DlgFileLabel, DlgProgressLabel, DlgRateLabel},
@@ -493,7 +493,7 @@ void TWebCopy::ShowProgressDialog() {
   dialog->show();
 }
 
-void TWebCopy::StartCopy() {
+void WebCopy::StartCopy() {
   if (running()) return;
   run_ = std::make_shared<Run>();
   for (int i = 0; i < Items.count(); ++i) run_->items.push_back(Items.at(i));
@@ -507,17 +507,17 @@ void TWebCopy::StartCopy() {
   auto* worker = new Worker(this, run_);
   worker_ = worker;
   // Attached before the start, so a run that ends at once still reports.
-  connect(worker, &QThread::finished, this, &TWebCopy::ThreadDone);
+  connect(worker, &QThread::finished, this, &WebCopy::ThreadDone);
   connect(worker, &QThread::finished, worker, &QObject::deleteLater);
   worker->start();
 }
 
-void TWebCopy::CancelCopy() {
+void WebCopy::CancelCopy() {
   if (run_) run_->cancel = true;
   if (dialog_) dialog_->hide();
 }
 
-void TWebCopy::refreshDialog() {
+void WebCopy::refreshDialog() {
   if (!run_) return;
   run_->refreshPosted = false;
   QString fileLine, progressLine, rateLine;
@@ -533,7 +533,7 @@ void TWebCopy::refreshDialog() {
     dialog->showLines(fileLine, bar, progressLine, rateLine);
 }
 
-void TWebCopy::ThreadDone() {
+void WebCopy::ThreadDone() {
   if (!run_) return;
   for (char done : run_->complete) complete_.append(done != 0);
   for (char large : run_->tooLarge) tooLarge_.append(large != 0);

@@ -27,7 +27,7 @@ struct TWebCopyItem {
 };
 
 // The ordered list of files of one run; references stay valid while items are added.
-class TWebCopyItems {
+class WebCopyItems {
  public:
   TWebCopyItem& add();
   void clear() { items_.clear(); }
@@ -78,17 +78,17 @@ WebCopyProgress WebCopyProgressAfterBlock(const WebCopyLabels& labels, qint64 do
 // bytes done and the rate. OnError, OnURLNotFound and OnFileDone are emitted on the
 // worker thread (queued to receivers living elsewhere); OnCopyDone on the
 // user-interface thread after the worker has ended.
-class TWebCopy : public QObject {
+class WebCopy : public QObject {
   Q_OBJECT
 
  public:
   static constexpr int kBlockSize = 4096;
 
-  explicit TWebCopy(QObject* parent = nullptr);
+  explicit WebCopy(QObject* parent = nullptr);
   // Cancels a run still going and waits for its worker.
-  ~TWebCopy() override;
+  ~WebCopy() override;
 
-  TWebCopyItems Items;
+  WebCopyItems Items;
   QString ProxyUserID;
   QString ProxyPassword;  // never shown, never logged
   QString DlgCaption = QStringLiteral("Downloading ...");

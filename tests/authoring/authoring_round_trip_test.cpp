@@ -30,9 +30,9 @@ class AuthoringRoundTripTest : public ::testing::Test {
   }
   void TearDown() override { AppClock::useSystem(); }
 
-  std::unique_ptr<TFrmLxxt> practiseNewQuestions() {
-    AppState::practiceSql = TFrmkmmc::SelectionStatement(TFrmkmmc::NewQuestions, QStringLiteral("010204"));
-    auto practice = std::make_unique<TFrmLxxt>(*dm);
+  std::unique_ptr<PracticeScreen> practiseNewQuestions() {
+    AppState::practiceSql = ChapterBrowser::SelectionStatement(ChapterBrowser::NewQuestions, QStringLiteral("010204"));
+    auto practice = std::make_unique<PracticeScreen>(*dm);
     EXPECT_TRUE(practice->OpenPracticeSet());
     practice->show();
     return practice;
@@ -45,7 +45,7 @@ class AuthoringRoundTripTest : public ::testing::Test {
   }
 
   PracticeFixture bank;
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 // A question of one's own is added with a formatted stem, met in 练习新题, corrected
@@ -53,7 +53,7 @@ class AuthoringRoundTripTest : public ::testing::Test {
 TEST_F(AuthoringRoundTripTest, AnOwnQuestionIsPractisedAndCorrected) {
   {
     ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(QMessageBox::Ok); });
-    TFrmInPut entry(*dm);
+    InputWindow entry(*dm);
     entry.setChapter(QStringLiteral("010204"), QStringLiteral("法律责任"));
     entry.show();
     QTextEdit* stem = entry.stemEditor()->edit();
@@ -74,7 +74,7 @@ TEST_F(AuthoringRoundTripTest, AnOwnQuestionIsPractisedAndCorrected) {
   EXPECT_TRUE(HasBoldText(DocumentToRtf(*stemView(practice.get())->document()), QStringLiteral("责令停产停业整顿")));
 
   {
-    TfrmTedit editor(*dm, practice.get());
+    EditWindow editor(*dm, practice.get());
     editor.show();
     QTextEdit* stem = editor.stemEditor()->edit();
     stem->moveCursor(QTextCursor::End);

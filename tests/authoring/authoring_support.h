@@ -84,7 +84,7 @@ inline void TypeText(QWidget* box, const QString& text) {
 // Works the knowledge-point picker when it opens: checks the given article rows of
 // 中华人民共和国安全生产法 and confirms. Message boxes are answered OK.
 inline QVariant PickSafetyLawArticles(const ModalResponder::Question& q, const QList<int>& rows) {
-  auto* picker = qobject_cast<TFrmSelectFG*>(q.window);
+  auto* picker = qobject_cast<PointPicker*>(q.window);
   if (!picker) return QMessageBox::Ok;
   picker->regulationList()->setCurrentIndex(
       picker->regulationList()->findText(QStringLiteral("中华人民共和国安全生产法")));

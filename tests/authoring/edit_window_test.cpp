@@ -14,7 +14,7 @@
 #include "authoring/point_picker.h"
 #include "authoring_support.h"
 #include "shell/services/app_state.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/modal_responder.h"
 
 namespace {
@@ -50,9 +50,9 @@ class EditWindowTest : public ::testing::Test {
     texts.setParameter(QStringLiteral("A1"), id);
     texts.open();
   }
-  std::unique_ptr<TfrmTedit> open(const QString& id) {
+  std::unique_ptr<EditWindow> open(const QString& id) {
     position(id);
-    auto editor = std::make_unique<TfrmTedit>(*dm);
+    auto editor = std::make_unique<EditWindow>(*dm);
     editor->show();
     return editor;
   }
@@ -83,7 +83,7 @@ class EditWindowTest : public ::testing::Test {
   }
 
   FixtureBank bank{AuthoringContent};
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 TEST_F(EditWindowTest, ShowsTheQuestionAndSavesEachChangeCountingTheEdit) {

@@ -14,7 +14,7 @@
 #include "import_files.h"
 #include "practice/chapter_browser.h"
 #include "shell/services/app_state.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "test_files.h"
 #include "toolkit/modal_responder.h"
 
@@ -68,7 +68,7 @@ class ImportWindowTest : public ::testing::Test {
   }
 
   FixtureBank bank{ImportContent};
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
   QTemporaryDir dir;
   QString file = dir.filePath(QStringLiteral("试题.xlsx"));
 };
@@ -76,12 +76,12 @@ class ImportWindowTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ImportWindowTest, ImportsFromTheChapterBrowserAndRaisesItsTotal) {
-  TFrmkmmc browser(*dm);
+  ChapterBrowser browser(*dm);
   QStringList verdicts;
   QString summary;
   bool importEnabled = false;
   ScriptedResponder responder(answering(file, [&](const Question& q) {
-    auto* window = qobject_cast<TFrmImport*>(q.window);
+    auto* window = qobject_cast<ImportWindow*>(q.window);
     EXPECT_TRUE(window);
     if (!window) return QVariant(0);
     click(window, "chooseFile");
@@ -124,13 +124,13 @@ TEST_F(ImportWindowTest, ImportsFromTheChapterBrowserAndRaisesItsTotal) {
 TEST_F(ImportWindowTest, ClosesEveryWayWithoutImporting) {
   struct Way {
     const char* name;
-    std::function<void(TFrmImport&, QDialog& owner)> close;
+    std::function<void(ImportWindow&, QDialog& owner)> close;
   };
   const Way ways[] = {
-      {"its button", [](TFrmImport& w, QDialog&) { click(&w, "close"); }},
-      {"Esc", [](TFrmImport& w, QDialog&) { QTest::keyClick(&w, Qt::Key_Escape); }},
-      {"window manager", [](TFrmImport& w, QDialog&) { w.close(); }},
-      {"owner closing", [](TFrmImport&, QDialog& owner) { owner.close(); }},
+      {"its button", [](ImportWindow& w, QDialog&) { click(&w, "close"); }},
+      {"Esc", [](ImportWindow& w, QDialog&) { QTest::keyClick(&w, Qt::Key_Escape); }},
+      {"window manager", [](ImportWindow& w, QDialog&) { w.close(); }},
+      {"owner closing", [](ImportWindow&, QDialog& owner) { owner.close(); }},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
@@ -138,7 +138,7 @@ TEST_F(ImportWindowTest, ClosesEveryWayWithoutImporting) {
     const QString before = CounterDump(db());
     ScreenDialog owner;
     owner.show();
-    TFrmImport window(*dm, &owner);
+    ImportWindow window(*dm, &owner);
     window.show();
     click(&window, "chooseFile");
     ASSERT_EQ(window.plan().readyCount(), 2);
@@ -156,7 +156,7 @@ TEST_F(ImportWindowTest, SavesATemplateWhoseExampleIsPassedOverAndWhoseRowsImpor
   AppState::currentPaperNo = 2;
   const QString chosen = dir.filePath(QStringLiteral("模板"));
   ScriptedResponder responder(answering(chosen));
-  TFrmImport window(*dm);
+  ImportWindow window(*dm);
   window.show();
   click(&window, "saveTemplate");
   const QString saved = chosen + QStringLiteral(".csv");
@@ -200,7 +200,7 @@ TEST_F(ImportWindowTest, ExplainsWhatItCannotImport) {
     const QString csv = dir.filePath(QStringLiteral("bad.csv"));
     ASSERT_TRUE(WriteTestFile(csv, c.bytes));
     ScriptedResponder responder(answering(csv));
-    TFrmImport window(*dm);
+    ImportWindow window(*dm);
     window.show();
     click(&window, "chooseFile");
     EXPECT_EQ(dialogTexts(responder.asked()), c.message[0] ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
@@ -217,7 +217,7 @@ TEST_F(ImportWindowTest, AFailedImportKeepsNothingAndSaysSo) {
             SQLITE_OK);
   const QString before = CounterDump(db());
   ScriptedResponder responder(answering(file));
-  TFrmImport window(*dm);
+  ImportWindow window(*dm);
   window.show();
   click(&window, "chooseFile");
   click(&window, "startImport");
@@ -235,7 +235,7 @@ TEST_F(ImportWindowTest, AnImportOnAFullDiskSaysTheDiskIsFullAndKeepsNothing) {
                               kTwo, "A"));
   ASSERT_TRUE(WriteZip(file, XlsxEntries(WithHeader(rows), XlsxStrings::Shared)));
   ScriptedResponder responder(answering(file));
-  TFrmImport window(*dm);
+  ImportWindow window(*dm);
   window.show();
   click(&window, "chooseFile");
   ASSERT_TRUE(button(&window, "startImport")->isEnabled());
@@ -253,7 +253,7 @@ TEST_F(ImportWindowTest, ButtonsStayWholeOnBothLayouts) {
   for (const char* mode : {"800", "1024"}) {
     SCOPED_TRACE(mode);
     AppState::screenMode = QString::fromLatin1(mode);
-    TFrmkmmc browser(*dm);
+    ChapterBrowser browser(*dm);
     browser.show();
     const QPushButton* import = button(&browser, "import");
     ASSERT_TRUE(import && import->isVisible());
@@ -262,7 +262,7 @@ TEST_F(ImportWindowTest, ButtonsStayWholeOnBothLayouts) {
     for (const char* face : {"entry", "settings", "close"})
       EXPECT_FALSE(import->geometry().intersects(button(&browser, face)->geometry())) << face;
 
-    TFrmImport window(*dm);
+    ImportWindow window(*dm);
     window.show();
     for (const QPushButton* b : window.findChildren<QPushButton*>()) {
       EXPECT_TRUE(window.rect().contains(b->geometry())) << b->objectName().toStdString();

@@ -16,7 +16,7 @@
 #include "authoring/point_picker.h"
 #include "authoring_support.h"
 #include "shell/services/app_state.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/modal_responder.h"
 
 namespace {
@@ -36,8 +36,8 @@ class InputWindowTest : public ::testing::Test {
     AppState::currentPaperNo = 1;
   }
 
-  std::unique_ptr<TFrmInPut> open(const QString& chapter = QStringLiteral("010203")) {
-    auto window = std::make_unique<TFrmInPut>(*dm);
+  std::unique_ptr<InputWindow> open(const QString& chapter = QStringLiteral("010203")) {
+    auto window = std::make_unique<InputWindow>(*dm);
     window->setChapter(chapter, QStringLiteral("从业人员的权利和义务"));
     window->show();
     return window;
@@ -45,14 +45,14 @@ class InputWindowTest : public ::testing::Test {
   static void click(QWidget* window, const char* name) {
     QTest::mouseClick(window->findChild<QAbstractButton*>(QString::fromLatin1(name)), Qt::LeftButton);
   }
-  static void chooseType(TFrmInPut& window, const QString& name) {
+  static void chooseType(InputWindow& window, const QString& name) {
     QComboBox* types = window.attributes()->typeList();
     const int index = types->findText(name);
     ASSERT_GE(index, 0) << name.toStdString();
     types->setCurrentIndex(index);
     Q_EMIT types->activated(index);
   }
-  static void fill(TFrmInPut& window, const QString& stem, const QString& answer) {
+  static void fill(InputWindow& window, const QString& stem, const QString& answer) {
     TypeText(window.stemEditor()->edit(), stem);
     QTest::keyClicks(window.attributes()->answer(), answer);
   }
@@ -62,7 +62,7 @@ class InputWindowTest : public ::testing::Test {
   }
 
   FixtureBank bank{AuthoringContent};
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 TEST_F(InputWindowTest, SavesAFormattedQuestionAndStartsAfresh) {
@@ -279,7 +279,7 @@ TEST_F(InputWindowTest, RefusalsAndFailuresKeepTheFormAndTheBank) {
     module->ADOCn1.exec(QString::fromLatin1(c.setup));
     const QString before = CounterDump(module->ADOCn1);
     ScriptedResponder responder(Ok);
-    TFrmInPut window(*module);
+    InputWindow window(*module);
     window.setChapter(QStringLiteral("010203"), QStringLiteral("章节"));
     window.show();
     fill(window, QStringLiteral("题干"), QStringLiteral("A"));
@@ -296,7 +296,7 @@ TEST_F(InputWindowTest, RefusalsAndFailuresKeepTheFormAndTheBank) {
 
 TEST_F(InputWindowTest, CloseAndTheHelperWindows) {
   ScriptedResponder responder([](const ModalResponder::Question& q) -> QVariant {
-    if (auto* picker = qobject_cast<TFrmSelectFG*>(q.window)) {
+    if (auto* picker = qobject_cast<PointPicker*>(q.window)) {
       EXPECT_TRUE(picker->findChild<QWidget*>(QStringLiteral("instructionsPage"))->isVisible()); }
     return QDialog::Rejected;
   });

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "authoring_support.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/modal_responder.h"
 
 namespace {
@@ -18,27 +18,27 @@ class PointPickerTest : public ::testing::Test {
  protected:
   void SetUp() override { dm = bank.open(); }
 
-  std::unique_ptr<TFrmSelectFG> openSelection(int existing) {
-    auto picker = std::make_unique<TFrmSelectFG>(*dm);
+  std::unique_ptr<PointPicker> openSelection(int existing) {
+    auto picker = std::make_unique<PointPicker>(*dm);
     picker->setExistingPointCount(existing);
-    picker->setPage(TFrmSelectFG::SelectionPage);
+    picker->setPage(PointPicker::SelectionPage);
     picker->show();
     return picker;
   }
-  static void showRegulation(TFrmSelectFG& picker, const QString& name) {
+  static void showRegulation(PointPicker& picker, const QString& name) {
     picker.regulationList()->setCurrentIndex(picker.regulationList()->findText(name));
   }
-  static void check(TFrmSelectFG& picker, int count) {
+  static void check(PointPicker& picker, int count) {
     for (int i = 0; i < count; ++i) picker.articleList()->item(i)->setCheckState(Qt::Checked);
   }
-  static QStringList titles(TFrmSelectFG& picker) {
+  static QStringList titles(PointPicker& picker) {
     QStringList shown;
     for (int i = 0; i < picker.articleList()->count(); ++i) shown.append(picker.articleList()->item(i)->text());
     return shown;
   }
 
   FixtureBank bank{AuthoringContent};
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 TEST_F(PointPickerTest, ListsRegulationsAndGroupHeadingsWithTheirArticles) {
@@ -111,8 +111,8 @@ TEST_F(PointPickerTest, ClosingGivesNoResult) {
 
 TEST_F(PointPickerTest, TheInstructionsPageLeavesTheBankAlone) {
   dm->ADOCn1.close();  // any statement would now fail
-  TFrmSelectFG picker(*dm);
-  picker.setPage(TFrmSelectFG::InstructionsPage);
+  PointPicker picker(*dm);
+  picker.setPage(PointPicker::InstructionsPage);
   picker.show();
   const QString text = picker.findChild<QPlainTextEdit*>(QStringLiteral("instructions"))->toPlainText();
   EXPECT_TRUE(text.startsWith(QStringLiteral("使用方法如下：\n\n")));

@@ -4,7 +4,7 @@
 
 #include "authoring_support.h"
 #include "shell/services/app_state.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ class QuestionAuthoringTest : public ::testing::Test {
   }
 
   FixtureBank bank{AuthoringContent};
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 TEST(UserQuestionIdTest, ComposesChapterTypeOptionsAndSequence) {

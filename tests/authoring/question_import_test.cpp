@@ -8,7 +8,7 @@
 
 #include "import_files.h"
 #include "program_files.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "test_files.h"
 
 namespace {
@@ -126,7 +126,7 @@ class QuestionImportTest : public ::testing::Test {
   }
 
   FixtureBank bank{ImportContent};
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
   QTemporaryDir dir;
 };
 

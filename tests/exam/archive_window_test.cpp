@@ -58,21 +58,21 @@ struct Archive {
   bool hasTable(const QString& table) { return dm->ADOCn1.tableExists(table); }
 
   FixtureBank bank;
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
-int Counter(const TFrmCheck& window, const char* name) {
+int Counter(const ArchiveWindow& window, const char* name) {
   return window.findChild<QLCDNumber*>(QString::fromLatin1(name))->intValue();
 }
 
-QString Tip(const TFrmCheck& window) { return window.findChild<QLabel*>(QStringLiteral("tip"))->text(); }
+QString Tip(const ArchiveWindow& window) { return window.findChild<QLabel*>(QStringLiteral("tip"))->text(); }
 
-QString GridText(const TFrmCheck& window, int row, int column) {
+QString GridText(const ArchiveWindow& window, int row, int column) {
   const QAbstractItemModel* model = window.grid()->model();
   return model->data(model->index(row, column)).toString();
 }
 
-void Click(const TFrmCheck& window, const char* button) {
+void Click(const ArchiveWindow& window, const char* button) {
   QTest::mouseClick(window.findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
 }
 
@@ -107,7 +107,7 @@ TEST_F(ArchiveWindowTest, StatisticsCountEveryPaperButPassAndAverageOnlyGradedOn
   for (const auto& c : cases) {
     Archive archive(c.totalPoints, c.leastMark);
     for (int k = 0; k < c.scores.size(); ++k) archive.addPaper(k + 1, c.scores[k], false);
-    TFrmCheck window(*archive.dm);
+    ArchiveWindow window(*archive.dm);
     window.show();
     EXPECT_EQ(Counter(window, "examCount"), c.exams) << c.name;
     EXPECT_EQ(Counter(window, "passCount"), c.passes) << c.name;
@@ -131,7 +131,7 @@ TEST_F(ArchiveWindowTest, PassesAreCountedAgainstEachPapersOwnFullMark) {
   archive.dm->ADOCn1.exec(QStringLiteral("update tab_cj set PaperNo=1 where A3_1=1"));
   archive.dm->ADOCn1.exec(QStringLiteral("update tab_cj set PaperNo=2 where A3_1 in (2, 3)"));
   archive.dm->ADOCn1.exec(QStringLiteral("update tab_cj set A3='2026年12月04日管理知识试卷[4]' where A3_1=4"));
-  TFrmCheck window(*archive.dm);
+  ArchiveWindow window(*archive.dm);
   window.show();
   EXPECT_EQ(Counter(window, "examCount"), 4);
   EXPECT_EQ(Counter(window, "passCount"), 2);
@@ -140,7 +140,7 @@ TEST_F(ArchiveWindowTest, PassesAreCountedAgainstEachPapersOwnFullMark) {
 TEST_F(ArchiveWindowTest, ListsNewestFirstAndReadsEverythingAgainOnEveryShow) {
   Archive archive;
   for (int k : {2, 1, 3}) archive.addPaper(k, 80 + k, false);
-  TFrmCheck window(*archive.dm);
+  ArchiveWindow window(*archive.dm);
   window.show();
   const QAbstractItemModel* model = window.grid()->model();
   QStringList titles;
@@ -174,7 +174,7 @@ TEST_F(ArchiveWindowTest, LayoutAndColumnWidthsFollowTheScreenModeAndSurviveAReq
     AppState::screenMode = QString::fromLatin1(c.mode);
     Archive archive;
     archive.addPaper(1, 75, false);
-    TFrmCheck window(*archive.dm);
+    ArchiveWindow window(*archive.dm);
     window.show();
     archive.dm->Cn1Table_cj.requery();  // as a delete does
     EXPECT_EQ(window.size(), c.size) << c.mode;
@@ -205,7 +205,7 @@ TEST_F(ArchiveWindowTest, DeleteAsksThenRemovesTheTableAndEveryRowOfThePaper) {
     const QString target = QString::fromUtf8(c.tableName);
     archive.addPaper(2, 70, c.withTable, target);
     ScriptedResponder responder([&](const ModalResponder::Question&) { return Reply(c.answer); });
-    TFrmCheck window(*archive.dm);
+    ArchiveWindow window(*archive.dm);
     window.show();
     Click(window, "deleteButton");
     ASSERT_EQ(responder.asked().size(), 1) << c.name;
@@ -226,7 +226,7 @@ TEST_F(ArchiveWindowTest, DeleteAsksThenRemovesTheTableAndEveryRowOfThePaper) {
 TEST_F(ArchiveWindowTest, ReviewAndDeleteAreOfferedOnlyWhilePapersAreListed) {
   Archive archive;
   ScriptedResponder responder([](const ModalResponder::Question&) { return Reply(QMessageBox::Ok); });
-  TFrmCheck window(*archive.dm);
+  ArchiveWindow window(*archive.dm);
   const auto offered = [&] {
     return QVector<bool>{window.findChild<QPushButton*>(QStringLiteral("reviewButton"))->isEnabled(),
                          window.findChild<QPushButton*>(QStringLiteral("deleteButton"))->isEnabled()};
@@ -238,7 +238,7 @@ TEST_F(ArchiveWindowTest, ReviewAndDeleteAreOfferedOnlyWhilePapersAreListed) {
   Click(window, "deleteButton");
   EXPECT_TRUE(responder.asked().isEmpty());
   EXPECT_TRUE(window.isVisible());
-  EXPECT_FALSE(ProgressWindow() && ProgressWindow()->isVisible());
+  EXPECT_FALSE(InstalledProgressWindow() && InstalledProgressWindow()->isVisible());
 
   window.hide();
   archive.addPaper(1, 80, false);
@@ -277,14 +277,14 @@ TEST_F(ArchiveWindowTest, ReviewOpensThePaperForReadingAndComesBackToIt) {
     archive.addPaper(3, QVariant());
     QList<Seen> seen;
     ScriptedResponder responder([&](const ModalResponder::Question& q) -> QVariant {
-      auto* exam = qobject_cast<TFrmExam*>(q.window);
+      auto* exam = qobject_cast<ExamScreen*>(q.window);
       if (!exam) return 0;
       seen.append({exam->objectName(), exam->reviewing(), exam->score(), exam->timeUsed(), exam->questionCount(),
-                    ProgressWindow() && ProgressWindow()->isVisible()});
+                    InstalledProgressWindow() && InstalledProgressWindow()->isVisible()});
       exam->close();  // the way a learner leaves it, which closes the archive table
       return {};
     });
-    TFrmCheck window(*archive.dm);
+    ArchiveWindow window(*archive.dm);
     window.show();
     ASSERT_TRUE(archive.dm->Cn1Table_cj.locate(QStringLiteral("A1"), PaperTable(c.paper))) << c.name;
     if (c.doubleClick) {
@@ -297,7 +297,7 @@ TEST_F(ArchiveWindowTest, ReviewOpensThePaperForReadingAndComesBackToIt) {
       Click(window, "reviewButton");
     }
     ASSERT_EQ(seen.size(), 1) << c.name;
-    EXPECT_EQ(seen[0].window, QStringLiteral("TFrmExam")) << c.name;
+    EXPECT_EQ(seen[0].window, QStringLiteral("ExamScreen")) << c.name;
     EXPECT_TRUE(seen[0].reviewing) << c.name;
     EXPECT_EQ(seen[0].score, c.score) << c.name;
     EXPECT_EQ(seen[0].timeUsed, QStringLiteral("0:4%1:10").arg(c.paper)) << c.name;
@@ -306,7 +306,7 @@ TEST_F(ArchiveWindowTest, ReviewOpensThePaperForReadingAndComesBackToIt) {
 
     // Back on the archive: shown again, on the same paper, nothing lost.
     EXPECT_TRUE(window.isVisible()) << c.name;
-    EXPECT_FALSE(ProgressWindow()->isVisible()) << c.name;
+    EXPECT_FALSE(InstalledProgressWindow()->isVisible()) << c.name;
     ASSERT_TRUE(archive.dm->Cn1Table_cj.active()) << c.name;
     EXPECT_EQ(archive.dm->Cn1Table_cj.text(QStringLiteral("A1")), PaperTable(c.paper)) << c.name;
     EXPECT_EQ(window.grid()->currentIndex().row(), 3 - c.paper) << c.name;
@@ -322,14 +322,14 @@ TEST_F(ArchiveWindowTest, APaperThatCannotBeOpenedIsReportedAndEndsTheProgram) {
   archive.addPaper(1, 80, false);
   SetProgramEnding([] { throw std::runtime_error("ended"); });
   ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
-  TFrmCheck window(*archive.dm);
+  ArchiveWindow window(*archive.dm);
   window.show();
   EXPECT_THROW(window.reviewPaper(), std::runtime_error);
   SetProgramEnding(nullptr);
   ASSERT_EQ(responder.asked().size(), 1);
   EXPECT_EQ(responder.asked()[0].caption, QStringLiteral("错误"));
   EXPECT_EQ(responder.asked()[0].text, QStringLiteral("无法打开试卷！"));
-  EXPECT_FALSE(ProgressWindow()->isVisible());
+  EXPECT_FALSE(InstalledProgressWindow()->isVisible());
 }
 
 TEST_F(ArchiveWindowTest, SettingsOpenTheMusicPageAndClosingReleasesTheSharedHandles) {
@@ -340,10 +340,10 @@ TEST_F(ArchiveWindowTest, SettingsOpenTheMusicPageAndClosingReleasesTheSharedHan
     opened << (q.window ? q.window->objectName() : QString()) + QLatin1Char('/') + q.text;
     return 0;
   });
-  TFrmCheck window(*archive.dm);
+  ArchiveWindow window(*archive.dm);
   window.show();
   Click(window, "settingsButton");
-  EXPECT_EQ(opened, QStringList{QStringLiteral("TFrmConfig/music")});
+  EXPECT_EQ(opened, QStringList{QStringLiteral("ConfigWindow/music")});
   EXPECT_TRUE(window.isVisible());
 
   Click(window, "closeButton");

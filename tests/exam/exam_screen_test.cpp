@@ -33,10 +33,10 @@ class ExamScreenTest : public ::testing::Test {
   }
   void TearDown() override { AppClock::useSystem(); }
 
-  std::unique_ptr<TFrmExam> start(int paperNo) {
+  std::unique_ptr<ExamScreen> start(int paperNo) {
     AppState::currentPaperNo = paperNo;
     paper = StartNewPaper(*dm, paperNo, AppClock::today());
-    auto exam = std::make_unique<TFrmExam>(*dm);
+    auto exam = std::make_unique<ExamScreen>(*dm);
     exam->PreparePaper(paper.tableName, paper.paperName, paperNo, QStringLiteral("new"), 0, QStringLiteral("0:00:00"));
     exam->OpenPaper();
     exam->show();
@@ -44,7 +44,7 @@ class ExamScreenTest : public ::testing::Test {
   }
   // Answers question k with its key (right) or another letter (wrong); non-choice
   // questions are answered "会".
-  void answer(TFrmExam& exam, int k, bool right) {
+  void answer(ExamScreen& exam, int k, bool right) {
     exam.showQuestionNumber(k);
     Dataset& row = dm->Cn1Query_exam;
     const QString key = row.text(QStringLiteral("A2")).toUpper();
@@ -61,7 +61,7 @@ class ExamScreenTest : public ::testing::Test {
       SelfAssess(&exam, right);
     }
   }
-  void answerFirst(TFrmExam& exam, int n) {
+  void answerFirst(ExamScreen& exam, int n) {
     for (int k = 1; k <= n; ++k) answer(exam, k, true);
     exam.showQuestionNumber(n + 1 <= exam.questionCount() ? n + 1 : 1);
   }
@@ -77,7 +77,7 @@ class ExamScreenTest : public ::testing::Test {
   }
 
   DemoProgram demo;
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
   PaperNumbering paper;
 };
 
@@ -289,7 +289,7 @@ TEST_F(ExamScreenTest, TheNavigatorPageAlwaysHoldsTheCurrentQuestion) {
   auto exam = start(2);
   const auto pressed = [&] {
     QStringList names;
-    for (int i = 1; i <= TFrmExam::kNavigatorButtons; ++i)
+    for (int i = 1; i <= ExamScreen::kNavigatorButtons; ++i)
       if (control(*exam, QStringLiteral("nav%1").arg(i))->isChecked()) names << QStringLiteral("nav%1").arg(i);
     return names;
   };
@@ -359,14 +359,14 @@ TEST_F(ExamScreenTest, AReviewedPaperShowsItsOwnTypesAfterAnotherPaperWasSat) {
       QString typeLabel, subjectiveLabel;
     } seen;
     ScriptedResponder responder([&](const ModalResponder::Question& q) -> QVariant {
-      if (auto* exam = qobject_cast<TFrmExam*>(q.window)) {
+      if (auto* exam = qobject_cast<ExamScreen*>(q.window)) {
         seen = {exam->paperNo(), exam->findChild<QLabel*>(QStringLiteral("typeLabel"))->text(),
                 exam->answerArea()->subjectiveLabel()};
         exam->close();
       }
       return {};
     });
-    TFrmCheck archive(*dm);
+    ArchiveWindow archive(*dm);
     archive.show();
     ASSERT_TRUE(dm->Cn1Table_cj.locate(QStringLiteral("A1"), paper2.tableName)) << c.name;
     QTest::mouseClick(archive.findChild<QPushButton*>(QStringLiteral("reviewButton")), Qt::LeftButton);
@@ -462,11 +462,11 @@ TEST_F(ExamScreenTest, AFailedGradingTakesDownTheProgressWindowBeforeSayingSo) {
   const QString kNotGraded = QStringLiteral("试卷未能评分：题库暂时无法使用，请稍后再试！");
   const struct {
     const char* name;
-    std::function<void(TFrmExam&)> end;
+    std::function<void(ExamScreen&)> end;
   } cases[] = {
-      {"submitted", [](TFrmExam& exam) { exam.SubmitPaper(); }},
+      {"submitted", [](ExamScreen& exam) { exam.SubmitPaper(); }},
       {"time-out",
-       [](TFrmExam& exam) {
+       [](ExamScreen& exam) {
          AppClock::advance(100);
          exam.ClockTick();
        }},
@@ -478,7 +478,7 @@ TEST_F(ExamScreenTest, AFailedGradingTakesDownTheProgressWindowBeforeSayingSo) {
     bool progressShownWithError = true;
     ScriptedResponder responder([&](const ModalResponder::Question& q) {
       said << q.text;
-      if (q.text == kNotGraded) progressShownWithError = ProgressWindow()->isVisible();
+      if (q.text == kNotGraded) progressShownWithError = InstalledProgressWindow()->isVisible();
       return QVariant(1);
     });
     auto exam = start(1);
@@ -488,7 +488,7 @@ TEST_F(ExamScreenTest, AFailedGradingTakesDownTheProgressWindowBeforeSayingSo) {
     dm->ADOCn1.exec(QStringLiteral("alter table tx1_gone rename to tab_tx1"));
     EXPECT_EQ(said.last(), kNotGraded) << c.name;
     EXPECT_FALSE(progressShownWithError) << c.name;
-    EXPECT_FALSE(ProgressWindow()->isVisible()) << c.name;
+    EXPECT_FALSE(InstalledProgressWindow()->isVisible()) << c.name;
   }
 }
 

@@ -30,10 +30,10 @@ class ExamSettingsTest : public ::testing::Test {
   QVariantList storedPlan() {
     return dm->ADOCn1.select(QStringLiteral("select LeastMark, ExamTime from tab_plan")).rows.value(0);
   }
-  static QLineEdit* Box(const TFrmEset& window, const char* name) {
+  static QLineEdit* Box(const ExamSettingsWindow& window, const char* name) {
     return window.findChild<QLineEdit*>(QString::fromLatin1(name));
   }
-  static void Click(const TFrmEset& window, const char* name) {
+  static void Click(const ExamSettingsWindow& window, const char* name) {
     QTest::mouseClick(window.findChild<QAbstractButton*>(QString::fromLatin1(name)), Qt::LeftButton);
   }
   static QStringList Texts(const QList<ModalResponder::Question>& asked) {
@@ -43,7 +43,7 @@ class ExamSettingsTest : public ::testing::Test {
   }
 
   FixtureBank bank{SettingsContent};
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 const QString kOverTotal = QStringLiteral("提示/最低分数不能超过总分数！");
@@ -65,7 +65,7 @@ TEST_F(ExamSettingsTest, ShowsSecondsAsMinutesAndClosingStoresMinutesAsSeconds) 
   for (const auto& c : cases) {
     dm->ADOCn1.exec(QStringLiteral("update tab_plan set LeastMark=30, ExamTime=5430"));
     ScriptedResponder responder([](const ModalResponder::Question&) { return int(QMessageBox::Ok); });
-    TFrmEset window(*dm);
+    ExamSettingsWindow window(*dm);
     window.show();
     EXPECT_EQ(Box(window, "passMark")->text(), QStringLiteral("30")) << c.name;
     EXPECT_EQ(Box(window, "examMinutes")->text(), QStringLiteral("90")) << c.name;
@@ -81,7 +81,7 @@ TEST_F(ExamSettingsTest, ShowsSecondsAsMinutesAndClosingStoresMinutesAsSeconds) 
 
 TEST_F(ExamSettingsTest, AnEmptyDurationIsRefusedAndNothingIsSaved) {
   ScriptedResponder responder([](const ModalResponder::Question&) { return int(QMessageBox::Ok); });
-  TFrmEset window(*dm);
+  ExamSettingsWindow window(*dm);
   window.show();
   Box(window, "passMark")->setText(QStringLiteral("20"));
   Box(window, "examMinutes")->clear();
@@ -94,7 +94,7 @@ TEST_F(ExamSettingsTest, AnEmptyDurationIsRefusedAndNothingIsSaved) {
 
 TEST_F(ExamSettingsTest, ADurationOfNoMinutesIsRefusedAndTheWindowStaysToMendIt) {
   ScriptedResponder responder([](const ModalResponder::Question&) { return int(QMessageBox::Ok); });
-  TFrmEset window(*dm);
+  ExamSettingsWindow window(*dm);
   window.show();
   Box(window, "passMark")->setText(QStringLiteral("20"));
   Box(window, "examMinutes")->setText(QStringLiteral("0"));
@@ -125,7 +125,7 @@ TEST_F(ExamSettingsTest, AMarkAboveTheTotalIsRefusedAndSetToTheTotal) {
   for (const auto& c : cases) {
     dm->ADOCn1.exec(QStringLiteral("update tab_plan set LeastMark=?"), {c.storedMark});
     ScriptedResponder responder([](const ModalResponder::Question&) { return int(QMessageBox::Ok); });
-    TFrmEset window(*dm);
+    ExamSettingsWindow window(*dm);
     window.show();
     QLineEdit* mark = Box(window, "passMark");
     if (c.typed) mark->setText(QString::fromUtf8(c.typed));
@@ -151,7 +151,7 @@ TEST_F(ExamSettingsTest, DefaultsApplyToTheCheckedItemsOnly) {
     const QString name = QStringLiteral("keep %1, time %2").arg(c.keepChecked).arg(c.timeChecked);
     dm->ADOCn1.exec(QStringLiteral("update tab_plan set LeastMark=30, ExamTime=5430"));  // closing stores
     ScriptedResponder responder([](const ModalResponder::Question&) { return int(QMessageBox::Ok); });
-    TFrmEset window(*dm);
+    ExamSettingsWindow window(*dm);
     window.show();
     auto* defaults = window.findChild<QPushButton*>(QStringLiteral("defaultsButton"));
     if (c.keepChecked) Click(window, "keepCheck");

@@ -25,7 +25,7 @@ class PaperAssemblyTest : public ::testing::Test {
   }
 
   DemoProgram demo;
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 }  // namespace

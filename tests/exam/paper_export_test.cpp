@@ -213,7 +213,7 @@ class PaperExportTest : public ::testing::Test {
   }
 
   FixtureBank bank{FillPaperBank};
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "practice_fixture.h"
 #include "shell/services/app_state.h"
 #include "store/codes.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/clock.h"
 #include "toolkit/modal_responder.h"
 
@@ -70,7 +70,7 @@ class PracticeBankFailureTest : public ::testing::Test {
   void freeTheDisk() { dm->ADOCn1.scalar(QStringLiteral("pragma max_page_count = 1073741823")); }
 
   PracticeFixture bank;
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
   Database other;
 };
 
@@ -81,7 +81,7 @@ TEST_F(PracticeBankFailureTest, NewQuestionsWhileAnotherProgramWritesSaysSoAndKe
   dm->ADOCn1.exec(QStringLiteral("update tab_answ set E2_1='C' where A1=?"), {PracticeFixture::SingleId(1)});
   Heard heard;
   ScriptedResponder responder(heard.script());
-  TFrmkmmc browser(*dm);
+  ChapterBrowser browser(*dm);
   browser.show();
   ASSERT_TRUE(dm->Cn1Table_kmmc.locate(QStringLiteral("C1"), QStringLiteral("010203")));
   auto* newQuestions = browser.findChild<QPushButton*>(QStringLiteral("newQuestions"));
@@ -107,8 +107,8 @@ TEST_F(PracticeBankFailureTest, NewQuestionsWhileAnotherProgramWritesSaysSoAndKe
 TEST_F(PracticeBankFailureTest, AnAnswerOnAFullDiskSaysSoKeepsTheAnswerAndWritesNothing) {
   Heard heard;
   ScriptedResponder responder(heard.script());
-  AppState::practiceSql = TFrmkmmc::SelectionStatement(TFrmkmmc::NewQuestions, QStringLiteral("010203"));
-  TFrmLxxt screen(*dm);
+  AppState::practiceSql = ChapterBrowser::SelectionStatement(ChapterBrowser::NewQuestions, QStringLiteral("010203"));
+  PracticeScreen screen(*dm);
   ASSERT_TRUE(screen.OpenPracticeSet());
   screen.show();
   fillTheDisk();

@@ -28,21 +28,21 @@ class ChapterBrowserTest : public ::testing::Test {
     dm = bank.open();
   }
   void TearDown() override { AppClock::useSystem(); }
-  bool selectChapter(TFrmkmmc& browser, const QString& code) {
+  bool selectChapter(ChapterBrowser& browser, const QString& code) {
     return dm->Cn1Table_kmmc.locate(QStringLiteral("C1"), code) && browser.grid()->currentIndex().isValid();
   }
-  int counter(TFrmkmmc& browser, int i) {
+  int counter(ChapterBrowser& browser, int i) {
     return browser.findChild<QLCDNumber*>(QStringLiteral("counter%1").arg(i))->intValue();
   }
   // What a screen reader says for the counter.
-  QString spoken(TFrmkmmc& browser, int i) {
+  QString spoken(ChapterBrowser& browser, int i) {
     QAccessibleInterface* face =
         QAccessible::queryAccessibleInterface(browser.findChild<QLCDNumber*>(QStringLiteral("counter%1").arg(i)));
     return face ? face->text(QAccessible::Name) : QString();
   }
 
   PracticeFixture bank;
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 }  // namespace
@@ -50,7 +50,7 @@ class ChapterBrowserTest : public ::testing::Test {
 TEST_F(ChapterBrowserTest, ListsChaptersWithoutTheHiddenRowAndShowsTotals) {
   dm->ADOCn1.exec(QStringLiteral("update tab_kmmc set D1=40, D2=7 where C1='010203'"));
   dm->ADOCn1.exec(QStringLiteral("update tab_kmmc set C3=12000 where C1='010204'"));
-  TFrmkmmc browser(*dm);
+  ChapterBrowser browser(*dm);
   browser.show();
   EXPECT_EQ(browser.grid()->model()->rowCount(), 4);  // "xx" is not listed
   EXPECT_EQ(browser.grid()->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("综合成绩"));
@@ -62,7 +62,7 @@ TEST_F(ChapterBrowserTest, ListsChaptersWithoutTheHiddenRowAndShowsTotals) {
 }
 
 TEST_F(ChapterBrowserTest, KeepsTheScoreLabelWithoutAnswers) {
-  TFrmkmmc browser(*dm);
+  ChapterBrowser browser(*dm);
   browser.show();
   EXPECT_EQ(browser.findChild<QLabel*>(QStringLiteral("score"))->text(), QStringLiteral("分数"));
 }
@@ -70,15 +70,15 @@ TEST_F(ChapterBrowserTest, KeepsTheScoreLabelWithoutAnswers) {
 TEST_F(ChapterBrowserTest, RefusesHeadingsAndReportsEmptySets) {
   dm->ADOCn1.exec(QStringLiteral("update tab_answ set E2='A', E4=0 where A10='010204'"));
   ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(QMessageBox::Ok); });
-  TFrmkmmc browser(*dm);
+  ChapterBrowser browser(*dm);
   browser.show();
   ASSERT_TRUE(selectChapter(browser, QStringLiteral("01")));
   QTest::mouseClick(browser.findChild<QPushButton*>(QStringLiteral("newQuestions")), Qt::LeftButton);
   ASSERT_TRUE(selectChapter(browser, QStringLiteral("010204")));
-  browser.startPractice(TFrmkmmc::NewQuestions);
-  browser.startPractice(TFrmkmmc::WrongQuestions);
+  browser.startPractice(ChapterBrowser::NewQuestions);
+  browser.startPractice(ChapterBrowser::WrongQuestions);
   ASSERT_TRUE(selectChapter(browser, QStringLiteral("010203")));
-  browser.startPractice(TFrmkmmc::Review);
+  browser.startPractice(ChapterBrowser::Review);
   QStringList texts;
   for (const auto& q : responder.asked()) texts << q.text;
   EXPECT_EQ(texts, (QStringList{QStringLiteral("请选择具体章节目录！"), QStringLiteral("恭喜，习题已做完！"),
@@ -97,7 +97,7 @@ TEST_F(ChapterBrowserTest, QuestionEntryTakesOnlyChaptersWithNoneUnderThem) {
       if (q.kind == QLatin1String("screen")) q.window->close();
       return QMessageBox::Ok;
     });
-    TFrmkmmc browser(*dm);
+    ChapterBrowser browser(*dm);
     browser.show();
     ASSERT_TRUE(selectChapter(browser, QString::fromLatin1(c.chapter)));
     QTest::mouseClick(browser.findChild<QPushButton*>(QStringLiteral("entry")), Qt::LeftButton);
@@ -118,10 +118,10 @@ TEST_F(ChapterBrowserTest, APracticeSessionRefreshesTheCountersAndKeepsTheChapte
     practice->close();
     return {};
   });
-  TFrmkmmc browser(*dm);
+  ChapterBrowser browser(*dm);
   browser.show();
   ASSERT_TRUE(selectChapter(browser, QStringLiteral("010203")));
-  browser.startPractice(TFrmkmmc::NewQuestions);
+  browser.startPractice(ChapterBrowser::NewQuestions);
   EXPECT_EQ(browser.lastChapter(), QStringLiteral("010203"));
   EXPECT_EQ(dm->Cn1Table_kmmc.text(QStringLiteral("C1")), QStringLiteral("010203"));
   EXPECT_EQ(counter(browser, 2), 2);
@@ -139,14 +139,14 @@ TEST_F(ChapterBrowserTest, GuidanceIsOfferedForChaptersThatHaveItAndShownInTheVi
   QString title;
   QString heading;
   ScriptedResponder responder([&](const ModalResponder::Question& q) -> QVariant {
-    if (auto* viewer = qobject_cast<TFrmJx*>(q.window)) {
+    if (auto* viewer = qobject_cast<AnalysisViewer*>(q.window)) {
       shown = viewer->view()->toPlainText().trimmed();
       title = viewer->windowTitle();
       heading = viewer->findChild<QLabel*>(QStringLiteral("heading"))->text();
     }
     return {};
   });
-  TFrmkmmc browser(*dm);
+  ChapterBrowser browser(*dm);
   browser.show();
   QPushButton* guidance = browser.findChild<QPushButton*>(QStringLiteral("guidance"));
   ASSERT_TRUE(selectChapter(browser, QStringLiteral("0102")));
@@ -168,21 +168,21 @@ TEST(ChapterBrowserSubjects, EachPracticeButtonOfTheMenuOpensOnItsSubjectsFirstC
     const char* word;
     const char* subject;
   } cases[] = {{"lx", "01"}, {"lx2", "04"}, {"lx3", "05"}, {"lx4", "04"}, {"lx5", "05"}};
-  TFrmStart menu(*dm);
+  StartWindow menu(*dm);
   menu.show();
   for (const auto& c : cases) {
     QString current;
     int topRow = -1;
     int currentRow = -2;
     ScriptedResponder responder([&](const ModalResponder::Question& q) -> QVariant {
-      if (auto* browser = qobject_cast<TFrmkmmc*>(q.window)) {
+      if (auto* browser = qobject_cast<ChapterBrowser*>(q.window)) {
         current = dm->Cn1Table_kmmc.text(QStringLiteral("C1"));
         currentRow = browser->grid()->currentIndex().row();
         topRow = browser->grid()->rowAt(0);
       }
       return {};
     });
-    menu.ShockwaveFlash1FSCommand(QString::fromLatin1(c.word), {});
+    menu.runMenuCommand(QString::fromLatin1(c.word), {});
     EXPECT_EQ(current, QString::fromLatin1(c.subject)) << c.word;
     EXPECT_EQ(topRow, currentRow) << c.word << ": the subject's first chapter heads the list";
   }

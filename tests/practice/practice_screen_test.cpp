@@ -31,9 +31,9 @@ class PracticeScreenTest : public ::testing::Test {
   }
   void TearDown() override { AppClock::useSystem(); }
 
-  std::unique_ptr<TFrmLxxt> open(const QString& chapter, TFrmkmmc::Mode mode = TFrmkmmc::NewQuestions) {
-    AppState::practiceSql = TFrmkmmc::SelectionStatement(mode, chapter);
-    auto screen = std::make_unique<TFrmLxxt>(*dm, nullptr);
+  std::unique_ptr<PracticeScreen> open(const QString& chapter, ChapterBrowser::Mode mode = ChapterBrowser::NewQuestions) {
+    AppState::practiceSql = ChapterBrowser::SelectionStatement(mode, chapter);
+    auto screen = std::make_unique<PracticeScreen>(*dm, nullptr);
     EXPECT_TRUE(screen->OpenPracticeSet());
     screen->show();
     return screen;
@@ -53,7 +53,7 @@ class PracticeScreenTest : public ::testing::Test {
   }
 
   PracticeFixture bank;
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 }  // namespace
@@ -210,7 +210,7 @@ TEST_F(PracticeScreenTest, VoidingNotesAndTheAnswerTimer) {
   auto screen = open(QStringLiteral("010203"));
   // Voiding and restoring give back the last answer: none (still a new question) or "B".
   const auto newQuestions = [&] {
-    return dm->ADOCn1.select(TFrmkmmc::SelectionStatement(TFrmkmmc::NewQuestions, QStringLiteral("010203"))).rows.size();
+    return dm->ADOCn1.select(ChapterBrowser::SelectionStatement(ChapterBrowser::NewQuestions, QStringLiteral("010203"))).rows.size();
   };
   const qsizetype before = newQuestions();
   click(screen.get(), "void");
@@ -238,9 +238,9 @@ TEST_F(PracticeScreenTest, VoidingNotesAndTheAnswerTimer) {
   EXPECT_EQ(bankValue(QStringLiteral("A14"), PracticeFixture::SingleId(1)).toString(), QString());
 
   said.clear();
-  for (int step = 0; step < 99; ++step) screen->Timer1Timer();
+  for (int step = 0; step < 99; ++step) screen->countDownAnswerTime();
   EXPECT_TRUE(said.isEmpty());
-  screen->Timer1Timer();
+  screen->countDownAnswerTime();
   EXPECT_EQ(said, QStringList{QStringLiteral("到时间了")});
   EXPECT_EQ(bankValue(QStringLiteral("csbs"), PracticeFixture::SingleId(1)).toString(), QStringLiteral("Y"));
 
@@ -250,7 +250,7 @@ TEST_F(PracticeScreenTest, VoidingNotesAndTheAnswerTimer) {
     if (timer->isActive()) { EXPECT_GE(timer->interval(), 1000) << timer->objectName().toStdString(); }
 
   AppClock::advance(8);
-  screen->KZTimeCounter1Timer();
+  screen->showElapsedTime();
   EXPECT_EQ(screen->clockText(), QStringLiteral("0:00:08"));
   screen->close();
 }
@@ -284,7 +284,7 @@ TEST_F(PracticeScreenTest, EveryQuestionIsAnsweredOnItsOwnPageWithNothingCarried
   screen->close();
 
   // A lower-case key is met by the buttons' capitals, on the board as in the counters.
-  screen = open(QStringLiteral("010203"), TFrmkmmc::NewQuestions);
+  screen = open(QStringLiteral("010203"), ChapterBrowser::NewQuestions);
   press(screen.get(), QStringLiteral("singleC"));
   click(screen.get(), "nextGroup");
   click(screen.get(), "nextGroup");
@@ -302,7 +302,7 @@ TEST_F(PracticeScreenTest, EveryQuestionIsAnsweredOnItsOwnPageWithNothingCarried
 
   // Practice on one article names the page 主观 whatever the type.
   AppState::practiceSql = QStringLiteral("select * from tab_answ where A1='0102042100000002'");
-  TFrmRuleLxxt rulePractice(*dm);
+  RulePracticeScreen rulePractice(*dm);
   ASSERT_TRUE(rulePractice.OpenPracticeSet());
   rulePractice.show();
   EXPECT_EQ(rulePractice.answerArea()->page(), kPageSubjective);
@@ -314,7 +314,7 @@ TEST_F(PracticeScreenTest, PressingTheButtonOfTheQuestionOnShowChangesNothing) {
   ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
   auto screen = open(QStringLiteral("010203"));
   press(screen.get(), QStringLiteral("singleB"));
-  for (int step = 0; step < 5; ++step) screen->Timer1Timer();
+  for (int step = 0; step < 5; ++step) screen->countDownAnswerTime();
   press(screen.get(), QStringLiteral("board1"));
   EXPECT_EQ(bankValue(QStringLiteral("E3"), PracticeFixture::SingleId(1)).toInt(), 0);
   EXPECT_EQ(screen->findChild<QProgressBar*>(QStringLiteral("answerTimer"))->value(), 5);
@@ -357,7 +357,7 @@ TEST_F(PracticeScreenTest, MissingBoardPicturesEndTheProgram) {
   QFile::remove(bank.programDir() + QStringLiteral("pic/orvono.bmp"));
   SetProgramEnding([] { throw std::runtime_error("ended"); });
   ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
-  EXPECT_THROW(TFrmLxxt screen(*dm), std::runtime_error);
+  EXPECT_THROW(PracticeScreen screen(*dm), std::runtime_error);
   ASSERT_EQ(responder.asked().size(), 1);
   EXPECT_EQ(responder.asked()[0].text, QStringLiteral("无法提取资源文件！"));
   SetProgramEnding(nullptr);

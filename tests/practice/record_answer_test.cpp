@@ -4,7 +4,7 @@
 #include "practice/judge.h"
 #include "practice_fixture.h"
 #include "store/codes.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/clock.h"
 
 namespace {
@@ -14,7 +14,7 @@ class RecordAnswerTest : public ::testing::Test {
   void SetUp() override {
     AppClock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
     dm = bank.open();
-    set().setSql(TFrmkmmc::SelectionStatement(TFrmkmmc::NewQuestions, QStringLiteral("010203")));
+    set().setSql(ChapterBrowser::SelectionStatement(ChapterBrowser::NewQuestions, QStringLiteral("010203")));
     set().open();
   }
   void TearDown() override { AppClock::useSystem(); }
@@ -25,7 +25,7 @@ class RecordAnswerTest : public ::testing::Test {
   int logAnswers() { return dm->ADOCn1.scalar(QStringLiteral("select A2 from tab_rz")).toInt(); }
 
   PracticeFixture bank;
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 }  // namespace
@@ -66,7 +66,7 @@ TEST_F(RecordAnswerTest, ALaterRunCountsFromTheStoredAnswer) {
   RecordPracticeAnswer(*dm, set(), 3, QStringLiteral("C"));  // wrong first: −3
   AppClock::advance(24 * 3600);
   dm->ADOCn1.exec(QStringLiteral("Update tab_answ set E2_1= ''"));
-  set().setSql(TFrmkmmc::SelectionStatement(TFrmkmmc::WrongQuestions, QStringLiteral("010203")));
+  set().setSql(ChapterBrowser::SelectionStatement(ChapterBrowser::WrongQuestions, QStringLiteral("010203")));
   set().open();
   ASSERT_EQ(set().recordCount(), 1);
   RecordPracticeAnswer(*dm, set(), 1, QStringLiteral("A"));
@@ -84,24 +84,24 @@ TEST_F(RecordAnswerTest, SelectionStatementsPickTheirSets) {
   dm->ADOCn1.exec(QStringLiteral("update tab_answ set F1=1, E2='zero', E4=-1 where A1=?"), {PracticeFixture::SingleId(4)});
   dm->ADOCn1.exec(QStringLiteral("update tab_answ set F1=NULL where A1=?"), {PracticeFixture::SingleId(5)});
   const struct {
-    TFrmkmmc::Mode mode;
+    ChapterBrowser::Mode mode;
     const char* code;
     int count;
   } cases[] = {
-      {TFrmkmmc::NewQuestions, "010203", 48 - 2 - 2 - 1},  // answered, voided and NULL status left out
-      {TFrmkmmc::DoubleClick, "010203", 43},
-      {TFrmkmmc::WrongQuestions, "010203", 1},
-      {TFrmkmmc::Review, "010203", 3},  // the voided one with an answer too
-      {TFrmkmmc::NewQuestions, "0102", 45},  // a section covers its chapters
-      {TFrmkmmc::NewQuestions, "0102'; delete from tab_answ; --", 0},
+      {ChapterBrowser::NewQuestions, "010203", 48 - 2 - 2 - 1},  // answered, voided and NULL status left out
+      {ChapterBrowser::DoubleClick, "010203", 43},
+      {ChapterBrowser::WrongQuestions, "010203", 1},
+      {ChapterBrowser::Review, "010203", 3},  // the voided one with an answer too
+      {ChapterBrowser::NewQuestions, "0102", 45},  // a section covers its chapters
+      {ChapterBrowser::NewQuestions, "0102'; delete from tab_answ; --", 0},
   };
   for (const auto& c : cases) {
-    set().setSql(TFrmkmmc::SelectionStatement(c.mode, QString::fromLatin1(c.code)));
+    set().setSql(ChapterBrowser::SelectionStatement(c.mode, QString::fromLatin1(c.code)));
     set().open();
     EXPECT_EQ(set().recordCount(), c.count) << c.mode << " " << c.code;
   }
   EXPECT_EQ(dm->ADOCn1.scalar(QStringLiteral("select count(*) from tab_answ")).toInt(), 50);
-  set().setSql(TFrmkmmc::SelectionStatement(TFrmkmmc::NewQuestions, QStringLiteral("010203")));
+  set().setSql(ChapterBrowser::SelectionStatement(ChapterBrowser::NewQuestions, QStringLiteral("010203")));
   set().open();
   EXPECT_EQ(set().text(QStringLiteral("a13")), QStringLiteral("11"));  // by type first
 }

@@ -120,7 +120,7 @@ class ReviewRecordTest : public ::testing::Test {
   static inline const QString kTrueFalseId = QStringLiteral("0102034100000001");
 
   PracticeFixture bank;
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 }  // namespace
@@ -257,7 +257,7 @@ TEST_F(ReviewRecordTest, DueReviewTakesExactlyTheDueQuestionsOfEveryChapter) {
   schedule(PracticeFixture::SingleId(8), kToday.addDays(1));  // not yet
   schedule(PracticeFixture::SingleId(9), kToday.addDays(-1));
   dm->ADOCn1.exec(QStringLiteral("update tab_answ set F1=1 where A1=?"), {PracticeFixture::SingleId(9)});  // voided
-  set().setSql(TFrmkmmc::SelectionStatement(TFrmkmmc::DueReview, QStringLiteral("010204")));  // the chapter aside
+  set().setSql(ChapterBrowser::SelectionStatement(ChapterBrowser::DueReview, QStringLiteral("010204")));  // the chapter aside
   set().open();
   QStringList ids;
   for (int k = 1; k <= set().recordCount(); ++k) {
@@ -278,7 +278,7 @@ struct Opened {
   int icon = -1;
 };
 
-ModalResponder::Script Recording(TDM1& dm, Opened& opened) {
+ModalResponder::Script Recording(Bank& dm, Opened& opened) {
   return [&dm, &opened](const ModalResponder::Question& q) -> QVariant {
     if (q.kind == QLatin1String("screen")) {
       opened.hint = AppState::chapterHint;
@@ -307,27 +307,27 @@ TEST_F(ReviewRecordTest, TheBrowsersButtonAndTheMenuWordOpenTheDueReview) {
   } cases[] = {
       {"browser, nothing due", false,
        [&] {
-         TFrmkmmc browser(*dm);
+         ChapterBrowser browser(*dm);
          browser.show();
          QTest::mouseClick(browser.findChild<QPushButton*>(QStringLiteral("dueReview")), Qt::LeftButton);
        }},
       {"menu, nothing due", false,
        [&] {
-         TFrmStart window(*dm);
+         StartWindow window(*dm);
          window.show();
-         window.ShockwaveFlash1FSCommand(QStringLiteral("review"), {});
+         window.runMenuCommand(QStringLiteral("review"), {});
        }},
       {"browser, two due", true,
        [&] {
-         TFrmkmmc browser(*dm);
+         ChapterBrowser browser(*dm);
          browser.show();
          QTest::mouseClick(browser.findChild<QPushButton*>(QStringLiteral("dueReview")), Qt::LeftButton);
        }},
       {"menu, two due", true,
        [&] {
-         TFrmStart window(*dm);
+         StartWindow window(*dm);
          window.show();
-         window.ShockwaveFlash1FSCommand(QStringLiteral("review"), {});
+         window.runMenuCommand(QStringLiteral("review"), {});
        }},
   };
   for (const auto& c : cases) {

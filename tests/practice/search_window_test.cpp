@@ -16,7 +16,7 @@
 #include "demo_program.h"
 #include "practice/chapter_browser.h"
 #include "regulations/regulation_browser.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/marked_rows.h"
 #include "toolkit/modal_responder.h"
 
@@ -62,7 +62,7 @@ class SearchWindowTest : public ::testing::Test {
   }
 
   DemoProgram demo;
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 }  // namespace
@@ -96,7 +96,7 @@ TEST_F(SearchWindowTest, TheChapterBrowserListsMarkedHitsAndPractisesFromTheChos
     q.window->close();
     return {};
   });
-  TFrmkmmc browser(*dm);
+  ChapterBrowser browser(*dm);
   browser.show();
   type(&browser, "searchBox", QStringLiteral("安全生产 责任"));
   QTest::mouseClick(browser.findChild<QPushButton*>(QStringLiteral("search")), Qt::LeftButton);
@@ -117,7 +117,7 @@ TEST_F(SearchWindowTest, EnterInTheChapterBrowsersBoxOnlySearches) {
     if (q.window && q.kind == QLatin1String("screen")) q.window->close();
     return QMessageBox::Ok;
   });
-  TFrmkmmc browser(*dm);
+  ChapterBrowser browser(*dm);
   browser.show();
   const int chapterRow = 2;
   browser.grid()->selectRow(chapterRow);
@@ -187,12 +187,12 @@ TEST_F(SearchWindowTest, TheRegulationBrowserOpensTheChosenArticle) {
     EXPECT_FALSE(search->isVisible());
     return {};
   });
-  TfrmLawsFaGui browser(*dm);
+  RegulationBrowser browser(*dm);
   browser.show();
   type(&browser, "searchBox", QStringLiteral("生产经营单位"));
   QTest::mouseClick(browser.findChild<QPushButton*>(QStringLiteral("fullTextButton")), Qt::LeftButton);
   ASSERT_FALSE(chosen.isEmpty());
-  EXPECT_EQ(browser.view(), TfrmLawsFaGui::View::Articles);
+  EXPECT_EQ(browser.view(), RegulationBrowser::View::Articles);
   EXPECT_EQ(dm->m_queryDetail.text(QStringLiteral("ftid")), chosen);
   ASSERT_NE(browser.articleList(), nullptr);
   EXPECT_EQ(browser.articleList()->currentRow() + 1, dm->m_queryDetail.recNo());

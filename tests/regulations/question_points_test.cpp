@@ -63,7 +63,7 @@ class QuestionPointsTest : public ::testing::Test {
   }
 
   FixtureBank bank{PointsContent};
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 }  // namespace
@@ -83,7 +83,7 @@ TEST_F(QuestionPointsTest, ReadsThePointsOfAQuestionInSlotOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.question.toStdString());
-    TfrmAnswFagui window(*dm);
+    QuestionPoints window(*dm);
     EXPECT_EQ(window.LoadQuestionPoints(c.question), c.found);
     EXPECT_EQ(window.pointIds(), c.points);
   }
@@ -94,7 +94,7 @@ TEST_F(QuestionPointsTest, EachLineShowsItsOwnArticleAndRegulation) {
       {QStringLiteral("第二条"), {QStringLiteral("适用范围"), QStringLiteral("中华人民共和国安全生产法")}},
       {QStringLiteral("化学品第三条"), {QStringLiteral("危险化学品的定义"), QStringLiteral("危险化学品安全管理条例")}},
   };
-  TfrmAnswFagui window(*dm);
+  QuestionPoints window(*dm);
   ASSERT_TRUE(window.LoadQuestionPoints(kWithGap));
   window.show();
   QListWidget* list = window.articleList();
@@ -124,7 +124,7 @@ TEST_F(QuestionPointsTest, OnePointOpensOnItsArticleAndDanglingIdsAreLeftOut) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.question.toStdString());
-    TfrmAnswFagui window(*dm);
+    QuestionPoints window(*dm);
     ASSERT_TRUE(window.LoadQuestionPoints(c.question));
     window.show();
     ASSERT_EQ(window.articleList()->count(), 1);
@@ -169,7 +169,7 @@ TEST_F(QuestionPointsTest, SizesFollowTheScreenMode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     AppState::screenMode = QString::fromLatin1(c.mode);
-    TfrmAnswFagui window(*dm);
+    QuestionPoints window(*dm);
     ASSERT_TRUE(window.LoadQuestionPoints(kWithGap));
     window.show();
     EXPECT_EQ(window.size(), c.window);

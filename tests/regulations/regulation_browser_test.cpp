@@ -31,8 +31,8 @@ class RegulationBrowserTest : public ::testing::Test {
     AppState::screenMode = QStringLiteral("1024");
   }
 
-  std::unique_ptr<TfrmLawsFaGui> openBrowser() {
-    auto browser = std::make_unique<TfrmLawsFaGui>(*dm);
+  std::unique_ptr<RegulationBrowser> openBrowser() {
+    auto browser = std::make_unique<RegulationBrowser>(*dm);
     browser->show();
     return browser;
   }
@@ -57,17 +57,17 @@ class RegulationBrowserTest : public ::testing::Test {
     for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
     return out;
   }
-  static void openRegulation(TfrmLawsFaGui& browser, const QString& id) {
+  static void openRegulation(RegulationBrowser& browser, const QString& id) {
     browser.grid()->selectRow(int(browser.catalogueIds().indexOf(id)));
     click(&browser, "selectButton");
   }
-  static void clickLine(TfrmLawsFaGui& browser, int line) {
+  static void clickLine(RegulationBrowser& browser, int line) {
     QListWidget* list = browser.articleList();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(line)).center());
   }
 
   RegulationBank bank;
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 QVariant AnswerOk(const ModalResponder::Question&) { return QVariant(QMessageBox::Ok); }
@@ -148,7 +148,7 @@ TEST_F(RegulationBrowserTest, SearchMakesTheTopmostMatchCurrentAndTreatsTextPlai
     search->setText(c.text);
     QTest::keyClick(search, Qt::Key_Return);
     EXPECT_EQ(browser->grid()->currentRow(), c.currentRow < 0 ? before : c.currentRow);
-    EXPECT_EQ(browser->view(), TfrmLawsFaGui::View::Catalogue);
+    EXPECT_EQ(browser->view(), RegulationBrowser::View::Catalogue);
   }
   search->setText(QStringLiteral("危险化学品"));
   click(browser.get(), "findButton");
@@ -161,7 +161,7 @@ TEST_F(RegulationBrowserTest, HeadingRowsAndRegulationsWithoutArticlesAreRefused
   auto browser = openBrowser();
   for (const char* heading : {"A", "A1", "B"}) {
     openRegulation(*browser, QString::fromLatin1(heading));
-    EXPECT_EQ(browser->view(), TfrmLawsFaGui::View::Catalogue);
+    EXPECT_EQ(browser->view(), RegulationBrowser::View::Catalogue);
   }
   ASSERT_EQ(responder.asked().size(), 3);
   EXPECT_EQ(responder.asked()[0].kind, QStringLiteral("dialog"));
@@ -173,11 +173,11 @@ TEST_F(RegulationBrowserTest, HeadingRowsAndRegulationsWithoutArticlesAreRefused
   EXPECT_EQ(responder.asked()[3].kind, QStringLiteral("messagebox"));
   EXPECT_EQ(responder.asked()[3].text, QStringLiteral("找不到法规!"));
   // The empty article view stays until 返回.
-  EXPECT_EQ(browser->view(), TfrmLawsFaGui::View::Articles);
+  EXPECT_EQ(browser->view(), RegulationBrowser::View::Articles);
   EXPECT_EQ(browser->articleList()->count(), 0);
   EXPECT_FALSE(button(browser.get(), "questionButton")->isEnabled());
   click(browser.get(), "backButton");
-  EXPECT_EQ(browser->view(), TfrmLawsFaGui::View::Catalogue);
+  EXPECT_EQ(browser->view(), RegulationBrowser::View::Catalogue);
   EXPECT_EQ(browser->grid()->currentRow(), 3);
 }
 
@@ -185,7 +185,7 @@ TEST_F(RegulationBrowserTest, OpeningARegulationListsItsArticlesWithTextAndCount
   dm->ADOCn1.exec(QStringLiteral("update tab_rule set q1=2, q2=3, q4=1 where ftid='A10001002'"));
   auto browser = openBrowser();
   openRegulation(*browser, QStringLiteral("A10001"));
-  EXPECT_EQ(browser->view(), TfrmLawsFaGui::View::Articles);
+  EXPECT_EQ(browser->view(), RegulationBrowser::View::Articles);
   EXPECT_EQ(label(browser.get(), "title"), QStringLiteral("中华人民共和国安全生产法"));
   EXPECT_EQ(spoken(browser.get(), "title"), QStringLiteral("中华人民共和国安全生产法"));
   EXPECT_EQ(browser->keyThreshold(), 2);
@@ -298,7 +298,7 @@ TEST_F(RegulationBrowserTest, PracticeCoversEveryQuestionOfTheArticleAndMovesIts
   EXPECT_EQ(practised, RegulationBank::SecondArticleQuestions());  // through k7, voided, any letter case
   EXPECT_EQ(hint, QStringLiteral("第二条"));
   // Back on the same article, with the answers counted.
-  EXPECT_EQ(browser->view(), TfrmLawsFaGui::View::Articles);
+  EXPECT_EQ(browser->view(), RegulationBrowser::View::Articles);
   EXPECT_EQ(browser->articleList()->currentRow(), 1);
   EXPECT_EQ(articleText(browser.get()), QStringLiteral("条文A10001002"));
   EXPECT_EQ(label(browser.get(), "articleNote"),
@@ -317,15 +317,15 @@ TEST_F(RegulationBrowserTest, AnArticleWhoseQuestionsAreGoneReportsThemDone) {
   ASSERT_EQ(responder.asked().size(), 1);
   EXPECT_EQ(responder.asked()[0].kind, QStringLiteral("dialog"));
   EXPECT_EQ(responder.asked()[0].text, QStringLiteral("恭喜你，习题已做完！"));
-  EXPECT_EQ(browser->view(), TfrmLawsFaGui::View::Articles);
+  EXPECT_EQ(browser->view(), RegulationBrowser::View::Articles);
   EXPECT_EQ(browser->articleList()->currentRow(), 3);
   EXPECT_EQ(articleText(browser.get()), QStringLiteral("条文A10001004"));
 }
 
 TEST_F(RegulationBrowserTest, EveryWayOutReleasesTheArticleHandle) {
-  const std::function<void(TfrmLawsFaGui&)> exits[] = {
-      [](TfrmLawsFaGui& b) { click(&b, "exitButton"); },
-      [](TfrmLawsFaGui& b) { QTest::keyClick(&b, Qt::Key_Escape); },
+  const std::function<void(RegulationBrowser&)> exits[] = {
+      [](RegulationBrowser& b) { click(&b, "exitButton"); },
+      [](RegulationBrowser& b) { QTest::keyClick(&b, Qt::Key_Escape); },
   };
   for (const auto& leave : exits) {
     auto browser = openBrowser();

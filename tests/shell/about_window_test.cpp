@@ -34,7 +34,7 @@ class ProgramPagesTest : public ::testing::Test {
     InstallPictures(bank.programDir());
     ResetStopRequest();
     dm = bank.open();
-    window = std::make_unique<TFrmStart>(*dm);
+    window = std::make_unique<StartWindow>(*dm);
     window->show();
   }
   void TearDown() override { ResetStopRequest(); }
@@ -46,8 +46,8 @@ class ProgramPagesTest : public ::testing::Test {
   }
 
   FixtureBank bank;
-  std::unique_ptr<TDM1> dm;
-  std::unique_ptr<TFrmStart> window;
+  std::unique_ptr<Bank> dm;
+  std::unique_ptr<StartWindow> window;
 };
 
 }  // namespace
@@ -76,7 +76,7 @@ TEST_F(ProgramPagesTest, EveryPageOpensInTheProgramsViewerWhateverTheDesktopCanD
         closed = !q.window->isVisible();
         return {};
       });
-      window->ShockwaveFlash1FSCommand(QString::fromLatin1(page.word), {});
+      window->runMenuCommand(QString::fromLatin1(page.word), {});
       const auto asked = responder.asked();
       ASSERT_EQ(asked.size(), 1) << "the desktop is not asked first";
       EXPECT_EQ(asked[0].kind, QStringLiteral("dialog"));
@@ -107,7 +107,7 @@ TEST_F(ProgramPagesTest, TheBrowserButtonHandsThePageOnAndTheViewerStays) {
       q.window->close();
       return {};
     });
-    window->ShockwaveFlash1FSCommand(QStringLiteral("help"), {});
+    window->runMenuCommand(QStringLiteral("help"), {});
     EXPECT_TRUE(handed.endsWith(QStringLiteral("/mxhelp.htm"))) << handed.toStdString();
     EXPECT_TRUE(stayed);
     EXPECT_TRUE(status.startsWith(desktopOpens ? QStringLiteral("已请系统的浏览器打开本页")
@@ -118,7 +118,7 @@ TEST_F(ProgramPagesTest, TheBrowserButtonHandsThePageOnAndTheViewerStays) {
 
 TEST_F(ProgramPagesTest, AMissingPageIsReported) {
   ScriptedResponder responder([](const ModalResponder::Question&) -> QVariant { return 3; });
-  window->ShockwaveFlash1FSCommand(QStringLiteral("help"), {});
+  window->runMenuCommand(QStringLiteral("help"), {});
   const auto asked = responder.asked();
   ASSERT_EQ(asked.size(), 1);
   EXPECT_EQ(asked[0].caption, QStringLiteral("错误"));

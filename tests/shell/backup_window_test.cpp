@@ -81,13 +81,13 @@ class BackupWindowTest : public ::testing::Test {
   QTemporaryDir files;
   QTemporaryDir autoFolder;
   QString previousAutoFolder;
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 }  // namespace
 
 TEST_F(BackupWindowTest, TheMenuWordOpensTheWindowThatBacksUpAndRestores) {
-  TFrmStart menu(*dm);
+  StartWindow menu(*dm);
   menu.show();
   const QString target = filePath(QStringLiteral("题库备份-20261213.qvbak"));
   const auto before = BankDataSnapshot(dm->ADOCn1);
@@ -102,7 +102,7 @@ TEST_F(BackupWindowTest, TheMenuWordOpensTheWindowThatBacksUpAndRestores) {
     if (q.kind == QLatin1String("save-file") || q.kind == QLatin1String("open-file")) return target;
     return 1;  // 确定
   });
-  menu.ShockwaveFlash1FSCommand(QStringLiteral("backup"), {});
+  menu.runMenuCommand(QStringLiteral("backup"), {});
 
   EXPECT_EQ(Asked(responder.asked()),
             QStringList(
@@ -114,7 +114,7 @@ TEST_F(BackupWindowTest, TheMenuWordOpensTheWindowThatBacksUpAndRestores) {
   ASSERT_EQ(ListAutoBackups(autoFolder.path()).size(), 1);
   EXPECT_EQ(ListAutoBackups(autoFolder.path()).first().kind, AutoBackupKind::BeforeRestore);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_FALSE(ProgressWindow()->isVisible());
+  EXPECT_FALSE(InstalledProgressWindow()->isVisible());
   EXPECT_TRUE(menu.isVisible());
 }
 
@@ -131,7 +131,7 @@ TEST_F(BackupWindowTest, AnAutomaticBackupIsRestoredOnlyAfterTheLearnerAgrees) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QStringList autoBefore = FilesIn(autoFolder.path());
-    TFrmBackup window(*dm);
+    BackupWindow window(*dm);
     window.show();
     auto* list = window.findChild<QListWidget*>(QStringLiteral("autoBackups"));
     ASSERT_NE(list, nullptr);
@@ -178,7 +178,7 @@ TEST_F(BackupWindowTest, BadChoicesGetAClearMessageAndChangeNothing) {
   const auto bankBefore = BankDataSnapshot(dm->ADOCn1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TFrmBackup window(*dm);
+    BackupWindow window(*dm);
     window.show();
     ScriptedResponder responder([&](const Question& q) -> QVariant {
       return q.kind.endsWith(QLatin1String("-file")) ? QVariant(c.chosen) : QVariant(1);
@@ -204,7 +204,7 @@ TEST_F(BackupWindowTest, EveryWayOfClosingLeavesTheBankOpenAndNothingBehind) {
     SCOPED_TRACE(name);
     QWidget owner;
     owner.show();
-    TFrmBackup window(*dm, &owner);
+    BackupWindow window(*dm, &owner);
     window.show();
     switch (way) {
       case Way::Button:
@@ -236,10 +236,10 @@ TEST_F(BackupWindowTest, QuittingTheMainWindowLeavesOneNewAutomaticBackupAndAtMo
     makeAutoBackups(earlier);
     const QStringList before = FilesIn(autoFolder.path());
     {
-      TFrmStart menu(*dm);
+      StartWindow menu(*dm);
       menu.show();
       ScriptedResponder responder([](const Question&) { return QVariant(QMessageBox::Ok); });
-      menu.ShockwaveFlash1FSCommand(QStringLiteral("quit"), {});
+      menu.runMenuCommand(QStringLiteral("quit"), {});
       EXPECT_FALSE(menu.isVisible());
     }
     EXPECT_FALSE(dm->ADOCn1.isOpen());

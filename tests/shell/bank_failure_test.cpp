@@ -15,7 +15,7 @@
 #include "shell/services/app_state.h"
 #include "shell/services/guarded_application.h"
 #include "shell/start_window.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/clock.h"
 #include "toolkit/modal_responder.h"
 
@@ -39,9 +39,9 @@ class BankFailureTest : public ::testing::Test {
     ResetStopRequest();
   }
 
-  std::unique_ptr<TFrmLxxt> openPractice() {
-    AppState::practiceSql = TFrmkmmc::SelectionStatement(TFrmkmmc::NewQuestions, QStringLiteral("010203"));
-    auto screen = std::make_unique<TFrmLxxt>(*dm);
+  std::unique_ptr<PracticeScreen> openPractice() {
+    AppState::practiceSql = ChapterBrowser::SelectionStatement(ChapterBrowser::NewQuestions, QStringLiteral("010203"));
+    auto screen = std::make_unique<PracticeScreen>(*dm);
     EXPECT_TRUE(screen->OpenPracticeSet());
     screen->show();
     return screen;
@@ -66,9 +66,9 @@ class BankFailureTest : public ::testing::Test {
   }
 
   PracticeFixture bank;
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
   Database other;
-  std::unique_ptr<TFrmLxxt> practice;
+  std::unique_ptr<PracticeScreen> practice;
   QStringList said;
   ModalResponder::Script onScreen;
 };
@@ -87,15 +87,15 @@ TEST_F(BankFailureTest, HandlersHitByALockedBankSayWhatDidNotHappenAndChangeNoth
       {"menu: 今日复习", answerRow(2),
        [&] { dm->ADOCn1.exec(QStringLiteral("update tab_answ set E2_1='C' where A1=?"), {PracticeFixture::SingleId(2)}); },
        [&] {
-         TFrmStart menu(*dm);
-         menu.ShockwaveFlash1FSCommand(QStringLiteral("review"), {});
+         StartWindow menu(*dm);
+         menu.runMenuCommand(QStringLiteral("review"), {});
        },
        QStringLiteral("无法开始练习：") + kBusy},
       {"menu: 模拟考试",
        QStringLiteral("select (select count(*) from tab_cj) || '/' || (select count(*) from sqlite_master)"), {},
        [&] {
-         TFrmStart menu(*dm);
-         menu.ShockwaveFlash1FSCommand(QStringLiteral("mnks"), {});
+         StartWindow menu(*dm);
+         menu.runMenuCommand(QStringLiteral("mnks"), {});
        },
        QStringLiteral("无法开始模拟考试：") + kBusy},
       {"button: 题目作废", answerRow(1), [&] { practice = openPractice(); },
@@ -129,7 +129,7 @@ TEST_F(BankFailureTest, HandlersHitByALockedBankSayWhatDidNotHappenAndChangeNoth
        QStringLiteral("笔记未能保存：") + kBusy},
       {"closing: the exam settings", QStringLiteral("select LeastMark || '/' || ExamTime from tab_plan"), {},
        [&] {
-         TFrmEset settings(*dm);
+         ExamSettingsWindow settings(*dm);
          settings.show();
          settings.findChild<QLineEdit*>(QStringLiteral("examMinutes"))->setText(QStringLiteral("45"));
          click(&settings, "closeButton");

@@ -211,7 +211,7 @@ TEST(BankLock, OutlastsARestoreOfTheBank) {
   const QTemporaryDir folder;
   const BankLock lock(path);  // before the bank opens, and let go after it closes
   ASSERT_TRUE(lock.held());
-  std::unique_ptr<TDM1> dm = bank.open();
+  std::unique_ptr<Bank> dm = bank.open();
   ASSERT_TRUE(dm->connected());
   const QString backup = folder.filePath(QStringLiteral("backup.qvbak"));
   ASSERT_TRUE(BackupBank(dm->ADOCn1, backup).ok());

@@ -79,8 +79,8 @@ void Close(QDialog* window, QWidget* owner, Way way, const char* button) {
 struct Screen {
   const char* name;
   const char* closeButton;
-  std::function<QDialog*(TDM1&, QWidget*)> open;
-  std::function<void(TDM1&, QDialog*)> check;
+  std::function<QDialog*(Bank&, QWidget*)> open;
+  std::function<void(Bank&, QDialog*)> check;
 };
 
 class ClosingPathsTest : public ::testing::Test {
@@ -127,25 +127,25 @@ class ClosingPathsTest : public ::testing::Test {
   std::vector<Screen> screens() {
     return {
         {"章节练习", "close",
-         [this](TDM1& dm, QWidget* owner) {
-           AppState::practiceSql = TFrmkmmc::SelectionStatement(TFrmkmmc::NewQuestions, QStringLiteral("010101"));
-           return practise(new TFrmLxxt(dm, owner));
+         [this](Bank& dm, QWidget* owner) {
+           AppState::practiceSql = ChapterBrowser::SelectionStatement(ChapterBrowser::NewQuestions, QStringLiteral("010101"));
+           return practise(new PracticeScreen(dm, owner));
          },
-         [this](TDM1& dm, QDialog*) {
+         [this](Bank& dm, QDialog*) {
            answeredAndTimed(questionId);
            EXPECT_FALSE(dm.Cn1Query_tm.active());
          }},
         {"考点练习", "close",
-         [this](TDM1& dm, QWidget* owner) {
+         [this](Bank& dm, QWidget* owner) {
            AppState::practiceSql = QStringLiteral(
                "select * from tab_answ where k3 = (select min(k3) from tab_answ where k3 <> '')");
-           return practise(new TFrmRuleLxxt(dm, owner));
+           return practise(new RulePracticeScreen(dm, owner));
          },
-         [this](TDM1&, QDialog*) { answeredAndTimed(questionId); }},
+         [this](Bank&, QDialog*) { answeredAndTimed(questionId); }},
         {"模拟考试", "close",
-         [this](TDM1& dm, QWidget* owner) {
+         [this](Bank& dm, QWidget* owner) {
            paper = StartNewPaper(dm, 1, AppClock::today());
-           auto* exam = new TFrmExam(dm, owner);
+           auto* exam = new ExamScreen(dm, owner);
            exam->PreparePaper(paper.tableName, paper.paperName, 1, QStringLiteral("new"), 0, QStringLiteral("0:00:00"));
            exam->OpenPaper();
            exam->show();
@@ -155,7 +155,7 @@ class ClosingPathsTest : public ::testing::Test {
            return exam;
          },
          // As "关闭": asked, and 作废 drops the paper and logs the time.
-         [this](TDM1& dm, QDialog*) {
+         [this](Bank& dm, QDialog*) {
            ASSERT_FALSE(ModalResponder::asked().isEmpty());
            EXPECT_EQ(ModalResponder::asked().last().text, QStringLiteral("你还有36道题未做，确定要交卷吗？"));
            EXPECT_EQ(scalar(QStringLiteral("select count(*) from tab_cj where A1=?"), {paper.tableName}).toInt(), 0);
@@ -163,70 +163,70 @@ class ClosingPathsTest : public ::testing::Test {
            EXPECT_FALSE(dm.Cn1Query_exam.active());
          }},
         {"答题时间", "closeButton",
-         [](TDM1& dm, QWidget* owner) {
-           auto* settings = new TFrmConfig(dm, TFrmConfig::Mode::AnswerTime, owner);
+         [](Bank& dm, QWidget* owner) {
+           auto* settings = new ConfigWindow(dm, ConfigWindow::Mode::AnswerTime, owner);
            settings->show();
            settings->timeBoxes().first()->setValue(2.5);
            return settings;
          },
-         [this](TDM1&, QDialog*) {
+         [this](Bank&, QDialog*) {
            EXPECT_EQ(scalar(QStringLiteral("select time from tab_tx1 order by A1 limit 1")).toDouble(), 2.5);
          }},
         {"考试设置", "closeButton",
-         [](TDM1& dm, QWidget* owner) {
-           auto* settings = new TFrmEset(dm, owner);
+         [](Bank& dm, QWidget* owner) {
+           auto* settings = new ExamSettingsWindow(dm, owner);
            settings->show();
            settings->findChild<QLineEdit*>(QStringLiteral("examMinutes"))->setText(QStringLiteral("45"));
            return settings;
          },
-         [this](TDM1& dm, QDialog*) {
+         [this](Bank& dm, QDialog*) {
            EXPECT_EQ(scalar(QStringLiteral("select ExamTime from tab_plan")).toInt(), 2700);
            EXPECT_FALSE(dm.Cn1Table_plan.active());
          }},
         {"笔记", "closeButton",
-         [this](TDM1& dm, QWidget* owner) {
+         [this](Bank& dm, QWidget* owner) {
            questionId = scalar(QStringLiteral("select min(A1) from tab_answ")).toString();
            dm.Cn1Query1.setSql(QStringLiteral("select * from tab_answ where A1=") + QuoteSqlText(questionId));
            dm.Cn1Query1.open();
-           auto* editor = new TFrmBj(owner);
+           auto* editor = new NoteEditor(owner);
            editor->BindNote(dm.Cn1Query1, QStringLiteral("A14"));
            editor->show();
            editor->findChild<QPlainTextEdit*>(QStringLiteral("note"))->setPlainText(QStringLiteral("记住"));
            return editor;
          },
-         [this](TDM1&, QDialog*) {
+         [this](Bank&, QDialog*) {
            EXPECT_EQ(scalar(QStringLiteral("select A14 from tab_answ where A1=?"), {questionId}).toString(),
                      QStringLiteral("记住"));
          }},
         {"试题录入", "close",
-         [](TDM1& dm, QWidget* owner) {
-           auto* entry = new TFrmInPut(dm, owner);
+         [](Bank& dm, QWidget* owner) {
+           auto* entry = new InputWindow(dm, owner);
            entry->setChapter(QStringLiteral("010101"), QStringLiteral("章节"));
            entry->show();
            entry->findChild<QWidget*>(QStringLiteral("answer"))->setEnabled(false);
            return entry;
          },
-         [](TDM1&, QDialog* entry) { EXPECT_TRUE(entry->findChild<QWidget*>(QStringLiteral("answer"))->isEnabled()); }},
+         [](Bank&, QDialog* entry) { EXPECT_TRUE(entry->findChild<QWidget*>(QStringLiteral("answer"))->isEnabled()); }},
         {"题库升级", "closeButton",
-         [this](TDM1& dm, QWidget* owner) {
-           auto* upgrade = new Tfrmstxz(dm, owner);
+         [this](Bank& dm, QWidget* owner) {
+           auto* upgrade = new UpgradeWindow(dm, owner);
            upgrade->show();
            dm.ADOCn2.open(demo_->programDir() + BankRelativePath(), BankKey());
            return upgrade;
          },
-         [](TDM1& dm, QDialog*) { EXPECT_FALSE(dm.ADOCn2.isOpen()); }},
-        {"章节选择", "close", Shown<TFrmkmmc>(), [](TDM1& dm, QDialog*) { EXPECT_FALSE(dm.Cn1Table_kmmc.active()); }},
-        {"试卷档案", "closeButton", Shown<TFrmCheck>(), [](TDM1& dm, QDialog*) { EXPECT_FALSE(dm.Cn1Table_cj.active()); }},
-        {"法规考点", "exitButton", Shown<TfrmLawsFaGui>(), [](TDM1& dm, QDialog*) { EXPECT_FALSE(dm.m_query.active()); }},
-        {"学习日志", "close", Shown<TFrmRz>(), [](TDM1& dm, QDialog*) { EXPECT_FALSE(dm.Cn1Table_rz.active()); }},
-        {"统计图表", "close", Shown<Tfrmchart>(), [](TDM1& dm, QDialog*) { EXPECT_FALSE(dm.ADOQ_kmmc.active()); }},
-        {"学习计划", "closeButton", Shown<TFrmplan>(), [](TDM1& dm, QDialog*) { EXPECT_FALSE(dm.Cn1Table_plan.active()); }},
+         [](Bank& dm, QDialog*) { EXPECT_FALSE(dm.ADOCn2.isOpen()); }},
+        {"章节选择", "close", Shown<ChapterBrowser>(), [](Bank& dm, QDialog*) { EXPECT_FALSE(dm.Cn1Table_kmmc.active()); }},
+        {"试卷档案", "closeButton", Shown<ArchiveWindow>(), [](Bank& dm, QDialog*) { EXPECT_FALSE(dm.Cn1Table_cj.active()); }},
+        {"法规考点", "exitButton", Shown<RegulationBrowser>(), [](Bank& dm, QDialog*) { EXPECT_FALSE(dm.m_query.active()); }},
+        {"学习日志", "close", Shown<LogWindow>(), [](Bank& dm, QDialog*) { EXPECT_FALSE(dm.Cn1Table_rz.active()); }},
+        {"统计图表", "close", Shown<ChartWindow>(), [](Bank& dm, QDialog*) { EXPECT_FALSE(dm.ADOQ_kmmc.active()); }},
+        {"学习计划", "closeButton", Shown<PlanWindow>(), [](Bank& dm, QDialog*) { EXPECT_FALSE(dm.Cn1Table_plan.active()); }},
     };
   }
 
   template <typename Window>
-  static std::function<QDialog*(TDM1&, QWidget*)> Shown() {
-    return [](TDM1& dm, QWidget* owner) {
+  static std::function<QDialog*(Bank&, QWidget*)> Shown() {
+    return [](Bank& dm, QWidget* owner) {
       auto* window = new Window(dm, owner);
       window->show();
       return window;
@@ -234,7 +234,7 @@ class ClosingPathsTest : public ::testing::Test {
   }
 
   static DemoProgram* demo_;
-  std::unique_ptr<TDM1> module_;
+  std::unique_ptr<Bank> module_;
   QString questionId;
   PaperNumbering paper;
 };
@@ -296,44 +296,44 @@ TEST_F(ClosingPathsTest, EveryWindowFitsItsScreen) {
   });
   AppState::screenMode = ScreenModeFor(QGuiApplication::primaryScreen()->size());
   std::vector<Screen> windows = screens();
-  windows.push_back({"查卷", "", [this](TDM1& dm, QWidget* owner) {
+  windows.push_back({"查卷", "", [this](Bank& dm, QWidget* owner) {
                        paper = StartNewPaper(dm, 1, AppClock::today());
-                       auto* exam = new TFrmExam(dm, owner);
+                       auto* exam = new ExamScreen(dm, owner);
                        exam->PreparePaper(paper.tableName, paper.paperName, 1, QStringLiteral("old"), 83,
                                           QStringLiteral("0:35:12"));
                        exam->OpenPaper();
                        exam->show();
                        return exam;
                      }, {}});
-  windows.push_back({"关于", "", [](TDM1&, QWidget* owner) { auto* w = new TFrmAbout(owner); w->show(); return w; }, {}});
-  windows.push_back({"解析", "", [](TDM1&, QWidget* owner) { auto* w = new TFrmJx(owner); w->show(); return w; }, {}});
-  windows.push_back({"选择考点", "", Shown<TFrmSelectFG>(), {}});
-  windows.push_back({"搜索", "", [](TDM1& dm, QWidget* owner) {
+  windows.push_back({"关于", "", [](Bank&, QWidget* owner) { auto* w = new AboutWindow(owner); w->show(); return w; }, {}});
+  windows.push_back({"解析", "", [](Bank&, QWidget* owner) { auto* w = new AnalysisViewer(owner); w->show(); return w; }, {}});
+  windows.push_back({"选择考点", "", Shown<PointPicker>(), {}});
+  windows.push_back({"搜索", "", [](Bank& dm, QWidget* owner) {
                        auto* w = new SearchWindow(dm, SearchKind::Question, owner);
                        w->search(QStringLiteral("安全生产"));
                        w->show();
                        return w;
                      }, {}});
-  windows.push_back({"导入试题", "", Shown<TFrmImport>(), {}});
-  windows.push_back({"数据备份", "", Shown<TFrmBackup>(), {}});
-  windows.push_back({"帮助", "", [](TDM1&, QWidget* owner) {
+  windows.push_back({"导入试题", "", Shown<ImportWindow>(), {}});
+  windows.push_back({"数据备份", "", Shown<BackupWindow>(), {}});
+  windows.push_back({"帮助", "", [](Bank&, QWidget* owner) {
                        auto* w = new PageViewer(QStringLiteral("帮助"), AppState::programDir + QStringLiteral("mxhelp.htm"), owner);
                        w->show();
                        return w;
                      }, {}});
-  windows.push_back({"生成文档", "", [](TDM1&, QWidget* owner) {
+  windows.push_back({"生成文档", "", [](Bank&, QWidget* owner) {
                        auto* w = new SavedFileDialog(QStringLiteral("生成文档"), QStringLiteral("试卷已导出到："),
                                                      QStringLiteral("/home/学员/文档/Quorvane/法律法规试卷（12）.odt"), owner);
                        w->show();
                        return w;
                      }, {}});
-  windows.push_back({"提示框", "", [](TDM1&, QWidget* owner) {
-                       auto* w = new TFrmDlg(owner);
+  windows.push_back({"提示框", "", [](Bank&, QWidget* owner) {
+                       auto* w = new MessageDialog(owner);
                        w->ShowMessage(QStringLiteral("提示"), QStringLiteral("即将删除试卷，要继续么？"), 0, 1, QStringLiteral("NO"));
                        w->show();
                        return w;
                      }, {}});
-  TFrmStart menu(*module_);
+  StartWindow menu(*module_);
   menu.showMaximized();
   for (const Screen& screen : windows) {
     SCOPED_TRACE(screen.name);
@@ -378,7 +378,7 @@ TEST_F(ClosingPathsTest, TheMessageDialogAnswersEscAndTheWindowManagerAsItsCance
   } cases[] = {{1, "NO", 3}, {0, "NO", 2}, {2, "Exam", 3}, {2, "NO", 2}, {3, "NO", 1}};
   for (const auto& c : cases) {
     for (const bool byEsc : {true, false}) {
-      TFrmDlg dialog;
+      MessageDialog dialog;
       ScriptedResponder responder([&](const ModalResponder::Question& q) {
         if (byEsc) {
           QTest::keyClick(q.window, Qt::Key_Escape);

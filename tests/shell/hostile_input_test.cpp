@@ -82,8 +82,8 @@ class HostileInputTest : public ::testing::Test {
 
   // A practice session on chapter 010203 opened and closed with 关闭.
   void practiseAndClose() {
-    AppState::practiceSql = TFrmkmmc::SelectionStatement(TFrmkmmc::NewQuestions, QStringLiteral("010203"));
-    TFrmLxxt screen(*dm, nullptr);
+    AppState::practiceSql = ChapterBrowser::SelectionStatement(ChapterBrowser::NewQuestions, QStringLiteral("010203"));
+    PracticeScreen screen(*dm, nullptr);
     ASSERT_TRUE(screen.OpenPracticeSet());
     screen.show();
     QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("close")), Qt::LeftButton);
@@ -103,7 +103,7 @@ class HostileInputTest : public ::testing::Test {
   }
 
   PracticeFixture bank;
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 }  // namespace
@@ -161,7 +161,7 @@ TEST_F(HostileInputTest, ABankFileThatIsNoBankIsRefusedAndLeftAlone) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(c.bytes);
     file.close();
-    std::unique_ptr<TDM1> connected;
+    std::unique_ptr<Bank> connected;
     // No automatic backup to offer: the refusal alone.
     const QTemporaryDir noBackups;
     const QString previousFolder = AutoBackupFolder();
@@ -201,7 +201,7 @@ TEST(BankInSqlCipher4DefaultsAtStart, IsConvertedWhereTheLibraryReadsItElseRefus
     told.append(q.text);
     return int(QMessageBox::Ok);
   });
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
   ASSERT_NO_THROW(dm = ConnectBank(bank.programDir()));
   ModalResponder::clearScript();
   ASSERT_EQ(told.size(), 1) << qPrintable(told.join(QLatin1Char('|')));
@@ -231,7 +231,7 @@ TEST(UnusableBankAtStart, TheNewestAutomaticBackupIsOfferedAndTheFileKeptAside) 
       return q.text.contains(QStringLiteral("是否")) ? QVariant(int(agrees ? QMessageBox::Yes : QMessageBox::No))
                                                      : QVariant(int(QMessageBox::Ok));
     });
-    std::unique_ptr<TDM1> dm;
+    std::unique_ptr<Bank> dm;
     ASSERT_NO_THROW(dm = ConnectBank(bank.programDir()));
     ModalResponder::clearScript();
     ASSERT_FALSE(asked.isEmpty());

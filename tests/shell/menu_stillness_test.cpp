@@ -145,21 +145,21 @@ class MenuUnderScreens : public testing::Test {
   }
 
   FixtureBank bank;
-  std::unique_ptr<TDM1> dm;
-  std::optional<TFrmStart> window;
+  std::unique_ptr<Bank> dm;
+  std::optional<StartWindow> window;
   MenuMovie* movie = nullptr;
 };
 
 TEST_F(MenuUnderScreens, AModalWindowPausesTheMenuUntilItCloses) {
   const struct {
     const char* name;
-    std::function<void(TFrmStart&)> open;
+    std::function<void(StartWindow&)> open;
   } cases[] = {
-      {"about", [](TFrmStart& w) { w.ShockwaveFlash1FSCommand(QStringLiteral("about"), {}); }},
-      {"answer time", [](TFrmStart& w) { w.ShockwaveFlash1FSCommand(QStringLiteral("sztime"), {}); }},
-      {"study plan", [](TFrmStart& w) { w.ShockwaveFlash1FSCommand(QStringLiteral("szjh"), {}); }},
+      {"about", [](StartWindow& w) { w.runMenuCommand(QStringLiteral("about"), {}); }},
+      {"answer time", [](StartWindow& w) { w.runMenuCommand(QStringLiteral("sztime"), {}); }},
+      {"study plan", [](StartWindow& w) { w.runMenuCommand(QStringLiteral("szjh"), {}); }},
       {"message box",
-       [](TFrmStart& w) {
+       [](StartWindow& w) {
          ModalResponder::messageBox(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("请稍候"),
                                     QMessageBox::Ok, &w);
        }},

@@ -46,7 +46,7 @@ class StartWindowTest : public ::testing::Test {
   }
 
   FixtureBank bank;
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 }  // namespace
@@ -92,10 +92,10 @@ TEST_F(StartWindowTest, QuitAsksOrCongratulatesThenCloses) {
     dm->Cn1Table_plan.close();
     setPlan(c.mark, 30, 60);
     if (c.answers >= 0) setToday(c.answers, QString::fromLatin1(c.studyTime));
-    TFrmStart window(*dm);
+    StartWindow window(*dm);
     window.show();
     ScriptedResponder responder([&](const ModalResponder::Question&) { return QVariant(c.answer); });
-    window.ShockwaveFlash1FSCommand(QStringLiteral("quit"), {});
+    window.runMenuCommand(QStringLiteral("quit"), {});
     const auto asked = responder.asked();
     if (c.message) {
       ASSERT_EQ(asked.size(), 1) << c.name;
@@ -113,14 +113,14 @@ TEST_F(StartWindowTest, QuitAsksOrCongratulatesThenCloses) {
 }
 
 TEST_F(StartWindowTest, CommandWordsAreExactAndOpenPagesInTheProgram) {
-  TFrmStart window(*dm);
+  StartWindow window(*dm);
   window.show();
   ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
-  for (const char* word : {"LX", "Quit", "help ", "nosuch", ""}) window.ShockwaveFlash1FSCommand(QString::fromLatin1(word), {});
+  for (const char* word : {"LX", "Quit", "help ", "nosuch", ""}) window.runMenuCommand(QString::fromLatin1(word), {});
   EXPECT_TRUE(responder.asked().isEmpty());
   EXPECT_TRUE(window.isVisible());
-  window.ShockwaveFlash1FSCommand(QStringLiteral("help"), {});
-  window.ShockwaveFlash1FSCommand(QStringLiteral("fg"), QStringLiteral("ignored"));
+  window.runMenuCommand(QStringLiteral("help"), {});
+  window.runMenuCommand(QStringLiteral("fg"), QStringLiteral("ignored"));
   const auto asked = responder.asked();
   ASSERT_EQ(asked.size(), 2);
   // The fixture's program folder holds neither page.
@@ -141,7 +141,7 @@ TEST_F(StartWindowTest, ShowLoadsStateAndStopsAfterADayOfStudy) {
     dm->ADOCn1.exec(QStringLiteral("delete from tab_rz"));
     dm->Cn1Table_rz.close();
     if (c.studyTime) setToday(1, QString::fromLatin1(c.studyTime));
-    TFrmStart window(*dm);
+    StartWindow window(*dm);
     window.show();
     EXPECT_EQ(StopRequested(), c.stops) << (c.studyTime ? c.studyTime : "no row");
     // Ending is never silent: the learner is told why.
@@ -157,7 +157,7 @@ TEST_F(StartWindowTest, ShowLoadsStateAndStopsAfterADayOfStudy) {
 
 TEST_F(StartWindowTest, AMenuPressReturnsBeforeItsCommandRuns) {
   setPlan(2, 30, 60);  // quitting asks nothing
-  TFrmStart window(*dm);
+  StartWindow window(*dm);
   window.show();
   auto* movie = window.findChild<MenuMovie*>();
   ASSERT_NE(movie, nullptr);
@@ -170,7 +170,7 @@ TEST_F(StartWindowTest, AMenuPressReturnsBeforeItsCommandRuns) {
 TEST_F(StartWindowTest, AMissingMenuSaysWhatIsMissingAndEnds) {
   QFile::remove(bank.programDir() + QStringLiteral("pic/main.qml"));
   ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(QMessageBox::Ok); });
-  TFrmStart window(*dm);
+  StartWindow window(*dm);
   window.show();
   ASSERT_EQ(responder.asked().size(), 1);
   EXPECT_EQ(responder.asked()[0].text, QStringLiteral("找不到主菜单文件 pic/main.qml，请重新安装本软件！"));
@@ -179,7 +179,7 @@ TEST_F(StartWindowTest, AMissingMenuSaysWhatIsMissingAndEnds) {
 
 // The menu opens these screens under the hourglass; the learner works them with the usual cursor.
 TEST_F(StartWindowTest, PlanAndExamSettingsEndTheHourglassOnceShown) {
-  TFrmStart window(*dm);
+  StartWindow window(*dm);
   window.show();
   for (const char* word : {"szjh", "szks"}) {
     std::optional<bool> busy;  // while the screen was up
@@ -188,7 +188,7 @@ TEST_F(StartWindowTest, PlanAndExamSettingsEndTheHourglassOnceShown) {
       busy = QApplication::overrideCursor() != nullptr;
       return QDialog::Rejected;
     });
-    window.ShockwaveFlash1FSCommand(QString::fromLatin1(word), {});
+    window.runMenuCommand(QString::fromLatin1(word), {});
     ASSERT_TRUE(busy.has_value()) << word;
     EXPECT_FALSE(*busy) << word;
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << word;

@@ -56,7 +56,7 @@ class BankBackupTest : public ::testing::Test {
   QTemporaryDir files;
   QTemporaryDir autoFolder;
   QString previousAutoFolder;
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 }  // namespace
@@ -419,7 +419,7 @@ TEST_F(BankBackupTest, ABankThatCannotBeUsedSaysWhyInsteadOfStopping) {
       auto module = broken.open();
       for (const QString& statement : c.statements) module->ADOCn1.exec(statement);
     }
-    std::unique_ptr<TDM1> module;
+    std::unique_ptr<Bank> module;
     ASSERT_NO_THROW(module = broken.open());
     EXPECT_FALSE(module->connected());
     EXPECT_TRUE(module->connectionProblem().contains(QString::fromUtf8(c.problem)))

@@ -11,7 +11,7 @@
 #include "fixture_bank.h"
 #include "program_files.h"
 #include "store/bank_backup.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "test_files.h"
 #include "toolkit/clock.h"
 
@@ -51,7 +51,7 @@ void ExpectPortable(const QString& path) {
   if (LinkedIsSqlCipher4()) { EXPECT_FALSE(EngineReads(path, kSqlCipher4Settings)) << qPrintable(path); }
 }
 
-qint64 Questions(TDM1& dm) { return dm.ADOCn1.scalar(QStringLiteral("select count(*) from tab_exer")).toLongLong(); }
+qint64 Questions(Bank& dm) { return dm.ADOCn1.scalar(QStringLiteral("select count(*) from tab_exer")).toLongLong(); }
 
 QByteArray WithByteFlipped(QByteArray bytes, int at) {
   bytes[at] = char(bytes[at] ^ 0x01);
@@ -141,7 +141,7 @@ TEST_F(CipherFormatTest, EveryFileTheProgramWritesIsInThePortableFormat) {
 TEST_F(CipherFormatTest, OnSqlCipher4ABankInItsDefaultsIsKeptAsideAndConvertedOnOpening) {
   if (!LinkedIsSqlCipher4()) GTEST_SKIP() << "the linked SQLCipher " << qPrintable(LinkedCipherVersion()) << " reads SQLCipher 3 files only";
   const QString bank = fourthVersionBank();
-  TDM1 dm(programDir.path(), nullptr, bank);
+  Bank dm(programDir.path(), nullptr, bank);
   ASSERT_TRUE(dm.connected()) << qPrintable(dm.connectionProblem());
   EXPECT_EQ(dm.ADOCn1.cipherFormat(), CipherFormat::Portable);
   EXPECT_EQ(Questions(dm), kFixtureQuestions);
@@ -150,7 +150,7 @@ TEST_F(CipherFormatTest, OnSqlCipher4ABankInItsDefaultsIsKeptAsideAndConvertedOn
   dm.CloseBank();
   ExpectPortable(bank);
   // Opened again, nothing more to convert.
-  TDM1 again(programDir.path(), nullptr, bank);
+  Bank again(programDir.path(), nullptr, bank);
   ASSERT_TRUE(again.connected());
   EXPECT_TRUE(again.convertedFrom().isEmpty());
   EXPECT_EQ(KeptAside(programDir.filePath(QStringLiteral("data"))).size(), 1);
@@ -175,9 +175,9 @@ TEST_F(CipherFormatTest, OnSqlCipher3ABankOrBackupInSqlCipher4sDefaultsIsRefused
   if (LinkedIsSqlCipher4()) GTEST_SKIP() << "the linked SQLCipher " << qPrintable(LinkedCipherVersion()) << " reads both formats";
   const QString bank = fourthVersionBank();
   {
-    TDM1 dm(programDir.path(), nullptr, bank);
+    Bank dm(programDir.path(), nullptr, bank);
     EXPECT_FALSE(dm.connected());
-    EXPECT_EQ(dm.openFailure(), TDM1::OpenFailure::UnreadableFormat);
+    EXPECT_EQ(dm.openFailure(), Bank::OpenFailure::UnreadableFormat);
     const QString problem = dm.connectionProblem();
     for (const char* told : {"SQLCipher 4", "Debian 13", "没有改动", "bank.db"})
       EXPECT_TRUE(problem.contains(QString::fromUtf8(told))) << told << ": " << qPrintable(problem);

@@ -9,7 +9,7 @@
 #include "exam/paper_assembly.h"
 #include "practice/judge.h"
 #include "shell/services/app_state.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/clock.h"
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 const QStringList kAnswers = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                               QStringLiteral("AC"), QString()};
 
-void Practise(TDM1& dm, QRandomGenerator& random) {
+void Practise(Bank& dm, QRandomGenerator& random) {
   Dataset& set = dm.Cn1Query_tm;
   set.setSql(QStringLiteral("select * from tab_answ"));
   set.open();
@@ -27,7 +27,7 @@ void Practise(TDM1& dm, QRandomGenerator& random) {
     RecordPracticeAnswer(dm, set, 1 + int(random.bounded(set.recordCount())), kAnswers[random.bounded(kAnswers.size())]);
 }
 
-void SitPaper(TDM1& dm, QRandomGenerator& random) {
+void SitPaper(Bank& dm, QRandomGenerator& random) {
   const PaperNumbering paper = StartNewPaper(dm, 1, AppClock::today());
   OpenPaperTable(dm, paper.tableName, true);
   Dataset& rows = dm.Cn1Query_exam;
@@ -44,7 +44,7 @@ void SitPaper(TDM1& dm, QRandomGenerator& random) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc < 3) return 2;
-  TDM1 dm(QString::fromLocal8Bit(argv[1]));
+  Bank dm(QString::fromLocal8Bit(argv[1]));
   if (!dm.connected()) return 3;
   AppState::currentPaperNo = 1;
   QRandomGenerator random(quint32(QByteArray(argv[2]).toUInt()));

@@ -5,7 +5,7 @@
 #include "demo_program.h"
 #include "exam/paper_catalog.h"
 #include "store/codes.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "store/schema.h"
 
 namespace {

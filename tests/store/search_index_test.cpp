@@ -114,7 +114,7 @@ class SearchBankTest : public ::testing::Test {
   }
 
   FixtureBank bank_;
-  std::unique_ptr<TDM1> dm_;
+  std::unique_ptr<Bank> dm_;
 };
 
 TEST_F(SearchBankTest, FindsPhrasesInStemsOptionsAndAnalyses) {

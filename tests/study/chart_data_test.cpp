@@ -28,7 +28,7 @@ class ChartDataTest : public ::testing::Test {
     chapters = LoadChapterStats(*dm);
   }
   FixtureBank bank{ChartChapters};
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
   QVector<ChapterStats> chapters;
 };
 

@@ -42,14 +42,14 @@ class ChartWindowTest : public ::testing::Test {
     return {toggle("view3D")->isChecked(), toggle("showLegend")->isChecked(), toggle("showMarks")->isChecked()};
   }
   void open() {
-    window = std::make_unique<Tfrmchart>(*dm);
+    window = std::make_unique<ChartWindow>(*dm);
     window->show();
   }
 
   QString savedMode;
   FixtureBank bank{ChartChapters};
-  std::unique_ptr<TDM1> dm;
-  std::unique_ptr<Tfrmchart> window;
+  std::unique_ptr<Bank> dm;
+  std::unique_ptr<ChartWindow> window;
 };
 
 const QVector<bool> kAllOn{true, true, true};

@@ -29,11 +29,11 @@ class LogWindowTest : public ::testing::Test {
     dm->ADOCn1.exec(QStringLiteral("insert into tab_rz (A1, A2, A3, A4, B1, B2, D1) values (?, ?, ?, '', ?, ?, ?)"),
                     {day, answers, wrong, answers, wrong, studyTime});
   }
-  QString total(TFrmRz& log, int i) {
+  QString total(LogWindow& log, int i) {
     return log.findChild<QLabel*>(QStringLiteral("totalValue%1").arg(i))->text();
   }
   // What a screen reader says for each total.
-  QStringList spokenTotals(TFrmRz& log) {
+  QStringList spokenTotals(LogWindow& log) {
     QStringList names;
     for (int i = 1; i <= 3; ++i) {
       QAccessibleInterface* face =
@@ -42,7 +42,7 @@ class LogWindowTest : public ::testing::Test {
     }
     return names;
   }
-  QStringList column(TFrmRz& log, int c) {
+  QStringList column(LogWindow& log, int c) {
     QStringList values;
     const auto* model = log.grid()->model();
     for (int r = 0; r < model->rowCount(); ++r) values.append(model->index(r, c).data().toString());
@@ -50,13 +50,13 @@ class LogWindowTest : public ::testing::Test {
   }
 
   FixtureBank bank;
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 }  // namespace
 
 TEST_F(LogWindowTest, AnEmptyLogShowsZeroTotals) {
-  TFrmRz log(*dm);
+  LogWindow log(*dm);
   log.show();
   EXPECT_EQ(log.grid()->model()->rowCount(), 0);
   EXPECT_EQ((QStringList{total(log, 1), total(log, 2), total(log, 3)}),
@@ -69,7 +69,7 @@ TEST_F(LogWindowTest, ListsDaysNewestFirstUnderTheTotals) {
   addDay(QStringLiteral("2026-12-01"), 3, 1, QStringLiteral("00:20:00"));
   addDay(QStringLiteral("2026-12-10"), 2, 0, QStringLiteral("00:05:10"));
   addDay(QStringLiteral("2026-11-30"), 2, 1, QStringLiteral("01:00:00"));
-  TFrmRz log(*dm);
+  LogWindow log(*dm);
   log.show();
   EXPECT_EQ(column(log, 0), (QStringList{QStringLiteral("2026-12-10"), QStringLiteral("2026-12-01"),
                                          QStringLiteral("2026-11-30")}));
@@ -92,7 +92,7 @@ TEST_F(LogWindowTest, ListsDaysNewestFirstUnderTheTotals) {
 TEST_F(LogWindowTest, ClosingLetsGoOfTheLogHandleAndItsOrder) {
   addDay(QStringLiteral("2026-12-01"), 1, 0, QStringLiteral("00:01:00"));
   addDay(QStringLiteral("2026-12-02"), 1, 0, QStringLiteral("00:01:00"));
-  TFrmRz log(*dm);
+  LogWindow log(*dm);
   log.show();
   QTest::mouseClick(log.findChild<QPushButton*>(QStringLiteral("close")), Qt::LeftButton);
   EXPECT_FALSE(dm->Cn1Table_rz.active());
@@ -107,7 +107,7 @@ TEST_F(LogWindowTest, SettingsOpenOneMusicWindowOwnedByTheLog) {
     shown.append(q.window);
     return QVariant(0);
   });
-  TFrmRz log(*dm);
+  LogWindow log(*dm);
   log.show();
   auto* settings = log.findChild<QPushButton*>(QStringLiteral("settings"));
   QTest::mouseClick(settings, Qt::LeftButton);
@@ -125,7 +125,7 @@ TEST_F(LogWindowTest, TheCalendarShowsTheStreaksUpToToday) {
   addDay(QStringLiteral("2026-12-02"), 4, 0, QStringLiteral("00:20:00"));
   addDay(QStringLiteral("2026-12-03"), 5, 0, QStringLiteral("00:20:00"));
   addDay(QStringLiteral("2026-12-09"), 2, 0, QStringLiteral("00:05:10"));
-  TFrmRz log(*dm);
+  LogWindow log(*dm);
   log.show();
   AppClock::useSystem();
   EXPECT_EQ(log.calendar()->calendar().today, QDate(2026, 12, 10));
@@ -138,7 +138,7 @@ TEST_F(LogWindowTest, TheCalendarShowsTheStreaksUpToToday) {
 // Runs on the 800 × 600 screen of the screen-fit runs.
 TEST_F(LogWindowTest, TheDesignedLayoutBelongsToAScreen800Wide) {
   if (QGuiApplication::primaryScreen()->size() != QSize(800, 600)) GTEST_SKIP() << "runs on an 800 × 600 screen";
-  TFrmRz log(*dm);
+  LogWindow log(*dm);
   log.show();
   EXPECT_EQ(log.size(), QSize(758, 572));
   EXPECT_EQ(log.grid()->columnWidth(0), 198);
@@ -148,7 +148,7 @@ TEST_F(LogWindowTest, TheDesignedLayoutBelongsToAScreen800Wide) {
 TEST_F(LogWindowTest, WideScreenChild) {
   if (qEnvironmentVariableIsEmpty("QV_WIDE_SCREEN_CHILD")) GTEST_SKIP() << "runs only inside the wide-screen test";
   ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1024, 600));
-  TFrmRz log(*dm);
+  LogWindow log(*dm);
   log.show();
   // The large layout (934 × 720), shrunk just enough to stand on a screen 600 high.
   EXPECT_EQ(log.grid()->columnWidth(0), 252);

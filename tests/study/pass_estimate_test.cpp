@@ -43,7 +43,7 @@ class PassEstimateBankTest : public ::testing::Test {
     dm->ADOCn1.exec(QStringLiteral("update tab_answ set F1=1 where rowid=10"));
   }
   FixtureBank bank{EstimateBank};
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 }  // namespace

@@ -45,13 +45,13 @@ class PlanWindowTest : public ::testing::Test {
     return {r.value(0).toInt(), r.value(1).toInt(), r.value(2).toInt(), r.value(3).toString()};
   }
   template <typename T>
-  T* child(TFrmplan& w, const char* name) {
+  T* child(PlanWindow& w, const char* name) {
     T* found = w.findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
   }
-  void click(TFrmplan& w, const char* name) { QTest::mouseClick(child<QAbstractButton>(w, name), Qt::LeftButton); }
-  void type(TFrmplan& w, const char* name, const QString& text) {
+  void click(PlanWindow& w, const char* name) { QTest::mouseClick(child<QAbstractButton>(w, name), Qt::LeftButton); }
+  void type(PlanWindow& w, const char* name, const QString& text) {
     QLineEdit* box = child<QLineEdit>(w, name);
     box->selectAll();
     // The key simulator knows only Latin keys; other text arrives as an input method would give it.
@@ -64,7 +64,7 @@ class PlanWindowTest : public ::testing::Test {
   }
 
   FixtureBank bank;  // plan 0 / 30 answers / 60 minutes, exam 2027-06-20
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 }  // namespace
@@ -89,7 +89,7 @@ TEST_F(PlanWindowTest, CountdownFollowsTheDaysLeft) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.daysAhead);
     storeExamDate(kToday.addDays(c.daysAhead).toString(Qt::ISODate));
-    TFrmplan plan(*dm);
+    PlanWindow plan(*dm);
     plan.show();
     EXPECT_EQ(child<QLabel>(plan, "headline")->text(), c.headline);
     QLabel* days = child<QLabel>(plan, "dayCount");
@@ -103,7 +103,7 @@ TEST_F(PlanWindowTest, CountdownFollowsTheDaysLeft) {
 }
 
 TEST_F(PlanWindowTest, OpensInViewModeWithTheStoredPlan) {
-  TFrmplan plan(*dm);
+  PlanWindow plan(*dm);
   plan.show();
   EXPECT_EQ(child<QLineEdit>(plan, "answersBox")->text(), QStringLiteral("30"));
   EXPECT_EQ(child<QLineEdit>(plan, "minutesBox")->text(), QStringLiteral("60"));
@@ -119,7 +119,7 @@ TEST_F(PlanWindowTest, OpensInViewModeWithTheStoredPlan) {
 }
 
 TEST_F(PlanWindowTest, SavingAPlanByMinutesIsWhatTheQuitCheckReads) {
-  TFrmplan plan(*dm);
+  PlanWindow plan(*dm);
   plan.show();
   click(plan, "setButton");
   EXPECT_EQ(child<QPushButton>(plan, "setButton")->text(), QStringLiteral("保存"));
@@ -149,7 +149,7 @@ TEST_F(PlanWindowTest, NothingIsStoredWithoutSaving) {
   const PlanRowValues before = storedRow();
   for (bool enterEditMode : {false, true}) {
     SCOPED_TRACE(enterEditMode);
-    TFrmplan plan(*dm);
+    PlanWindow plan(*dm);
     plan.show();
     if (enterEditMode) {
       click(plan, "setButton");
@@ -179,7 +179,7 @@ TEST_F(PlanWindowTest, RefusesToSaveWhatIsNoPlanAndKeepsTheRow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.toStdString() + c.box);
     ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
-    TFrmplan plan(*dm);
+    PlanWindow plan(*dm);
     plan.show();
     click(plan, "setButton");
     child<QLineEdit>(plan, c.box)->clear();
@@ -206,7 +206,7 @@ TEST_F(PlanWindowTest, OnlyTheChosenKindsCountMustBeFilled) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
-    TFrmplan plan(*dm);
+    PlanWindow plan(*dm);
     plan.show();
     click(plan, "setButton");
     click(plan, c.kind);
@@ -221,7 +221,7 @@ TEST_F(PlanWindowTest, OnlyTheChosenKindsCountMustBeFilled) {
 }
 
 TEST_F(PlanWindowTest, APlanKindChangedWithoutAClickMovesTheEnabledBox) {
-  TFrmplan plan(*dm);
+  PlanWindow plan(*dm);
   plan.show();
   click(plan, "setButton");
   const struct {
@@ -247,7 +247,7 @@ TEST_F(PlanWindowTest, APlanKindChangedWithoutAClickMovesTheEnabledBox) {
 
 TEST_F(PlanWindowTest, AStoredDateThatIsNoDateStillOpensTheWindow) {
   storeExamDate(QStringLiteral("soon"));
-  TFrmplan plan(*dm);
+  PlanWindow plan(*dm);
   plan.show();
   EXPECT_EQ(child<QLineEdit>(plan, "examDate")->text(), QStringLiteral("soon"));
   EXPECT_EQ(child<QLabel>(plan, "headline")->text(), QStringLiteral("请设定考试日期"));
@@ -255,7 +255,7 @@ TEST_F(PlanWindowTest, AStoredDateThatIsNoDateStillOpensTheWindow) {
 }
 
 TEST_F(PlanWindowTest, CountBoxesTakeAtMostThreeDigits) {
-  TFrmplan plan(*dm);
+  PlanWindow plan(*dm);
   plan.show();
   child<QLineEdit>(plan, "answersBox")->clear();
   type(plan, "answersBox", QStringLiteral("12a345"));

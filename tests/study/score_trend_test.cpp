@@ -46,7 +46,7 @@ TEST(ScoreTrend, TheChartHasThePassLineAndAnEmptyStateWithoutScores) {
 
 TEST(ScoreTrend, ReadsGradedArchiveRowsOldestFirst) {
   FixtureBank bank;
-  const std::unique_ptr<TDM1> dm = bank.open();
+  const std::unique_ptr<Bank> dm = bank.open();
   const auto add = [&](const QString& name, const QVariant& paperNo, const QVariant& score, const QString& day) {
     dm->ADOCn1.exec(QStringLiteral("insert into tab_cj (A1, A3, A6, D1, PaperNo) values ('tab_exam1', ?, ?, ?, ?)"),
                     {name, score, day, paperNo});

@@ -68,7 +68,7 @@ TEST(StudyCalendar, TheTextsNameTheStreaks) {
 
 TEST(StudyCalendar, ReadsTheLogsAnswersByDay) {
   FixtureBank bank;
-  const std::unique_ptr<TDM1> dm = bank.open();
+  const std::unique_ptr<Bank> dm = bank.open();
   for (auto [day, answers] : {std::pair{"2026-12-01", 12}, {"2026-12-03", 0}})
     dm->ADOCn1.exec(QStringLiteral("insert into tab_rz (A1, A2, A3, A4, B1, B2, D1) values (?, ?, 0, '', 0, 0, '')"),
                     {QString::fromLatin1(day), answers});

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "store/data_module.h"
+#include "store/bank.h"
 
 // A program folder holding the demo bank built from the repository's source and the
 // pictures, for screens that need a full bank (mock papers).
@@ -13,7 +13,7 @@ class DemoProgram {
  public:
   DemoProgram();
   QString programDir() const { return dir_.path() + QLatin1Char('/'); }
-  std::unique_ptr<TDM1> open() const { return std::make_unique<TDM1>(programDir()); }
+  std::unique_ptr<Bank> open() const { return std::make_unique<Bank>(programDir()); }
 
  private:
   QTemporaryDir dir_;

@@ -10,9 +10,9 @@ FixtureBank::FixtureBank(const Fill& fill) {
   writer.finish();
 }
 
-std::unique_ptr<TDM1> FixtureBank::open() const { return std::make_unique<TDM1>(programDir()); }
+std::unique_ptr<Bank> FixtureBank::open() const { return std::make_unique<Bank>(programDir()); }
 
-std::unique_ptr<TDM1> FixtureBank::openForScreens() const {
+std::unique_ptr<Bank> FixtureBank::openForScreens() const {
   AppClock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
   AppState::screenMode = QStringLiteral("1024");
   AppState::answerSteps = {{11, 600}};

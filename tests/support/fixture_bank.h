@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "bank_writer.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 
 // A program folder in a temporary directory with a bank made by the bank builder.
 // The fill function adds the rows a test needs; the default adds a small tree:
@@ -19,11 +19,11 @@ class FixtureBank {
   QString programDir() const { return dir_.path() + QLatin1Char('/'); }
   QString bankPath() const { return programDir() + BankRelativePath(); }
   // A data module connected to this bank.
-  std::unique_ptr<TDM1> open() const;
+  std::unique_ptr<Bank> open() const;
   // A data module as the practice and regulation screens find it: the clock fixed at
   // 2026-12-12 10:00, the larger layout, answer time on single-choice questions, and
   // the first paper's question types open. The caller puts the system clock back.
-  std::unique_ptr<TDM1> openForScreens() const;
+  std::unique_ptr<Bank> openForScreens() const;
 
   static void DefaultContent(BankWriter& writer);
 

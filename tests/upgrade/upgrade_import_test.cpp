@@ -81,7 +81,7 @@ class UpgradeImportTest : public ::testing::Test {
   }
 
   DemoProgram demo;
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
   QTemporaryDir files;
   QStringList messages;
 };
@@ -387,13 +387,13 @@ class UpgradeWindowTest : public UpgradeImportTest {
   }
 
   template <typename T>
-  T* child(Tfrmstxz& window, const char* name) {
+  T* child(UpgradeWindow& window, const char* name) {
     return window.findChild<T*>(QLatin1String(name));
   }
   // Presses "开始升级" and waits for a download it starts; returns the messages shown.
-  QStringList start(Tfrmstxz& window) {
+  QStringList start(UpgradeWindow& window) {
     ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
-    QSignalSpy done(window.webCopy(), &TWebCopy::OnCopyDone);
+    QSignalSpy done(window.webCopy(), &WebCopy::OnCopyDone);
     child<QPushButton>(window, "startButton")->click();
     if (window.webCopy()->running()) { EXPECT_TRUE(done.wait(30000)); }
     return Messages(responder.asked());
@@ -406,7 +406,7 @@ class UpgradeWindowTest : public UpgradeImportTest {
 }  // namespace
 
 TEST_F(UpgradeWindowTest, DeliveredWindowOffersTheLocalFileOnly) {
-  Tfrmstxz window(*dm);
+  UpgradeWindow window(*dm);
   window.show();
   EXPECT_EQ(window.windowTitle(), QStringLiteral("题库升级"));
   EXPECT_EQ(window.size(), QSize(305, 158));
@@ -421,7 +421,7 @@ TEST_F(UpgradeWindowTest, DeliveredWindowOffersTheLocalFileOnly) {
 
 TEST_F(UpgradeWindowTest, ChosenFileWithQuotesAndBlanksMergesFromATrimmedPath) {
   const QString path = upgradeFile(QStringLiteral("2027-01"), QStringLiteral("it's here/升级 '2027' \"01\".mdb"));
-  Tfrmstxz window(*dm);
+  UpgradeWindow window(*dm);
   window.show();
   QString filter;
   {
@@ -453,7 +453,7 @@ TEST_F(UpgradeWindowTest, NetworkMethodImportsOnlyAWholeDownloadAndLeavesNoFileB
     return QDir(temp.path()).entryList({QStringLiteral("quorvane-upgrade-*")}, QDir::AllEntries | QDir::Hidden);
   };
 
-  Tfrmstxz window(*dm);
+  UpgradeWindow window(*dm);
   window.show();
   window.setMethodIndex(1);
   auto* address = child<QLineEdit>(window, "address");
@@ -504,11 +504,11 @@ TEST_F(UpgradeWindowTest, ClosingDuringADownloadGivesItUp) {
   ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
   QString folder;
   {
-    Tfrmstxz window(*dm);
+    UpgradeWindow window(*dm);
     window.show();
     window.setMethodIndex(1);
     child<QLineEdit>(window, "address")->setText(server->url(QStringLiteral("slow/Updbexer.mdb")));
-    QSignalSpy done(window.webCopy(), &TWebCopy::OnCopyDone);
+    QSignalSpy done(window.webCopy(), &WebCopy::OnCopyDone);
     child<QPushButton>(window, "startButton")->click();
     ASSERT_TRUE(window.webCopy()->running());
     folder = window.downloadFolder();

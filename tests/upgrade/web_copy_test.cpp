@@ -149,7 +149,7 @@ class WebCopyRun : public ::testing::Test {
       if (QThread::currentThread() == ui) record.eventOffUiThread = false;
     };
     QObject::connect(
-        &copy, &TWebCopy::OnError, &copy,
+        &copy, &WebCopy::OnError, &copy,
         [this, offUi](int code) {
           offUi();
           QMutexLocker lock(&record.mutex);
@@ -157,7 +157,7 @@ class WebCopyRun : public ::testing::Test {
         },
         Qt::DirectConnection);
     QObject::connect(
-        &copy, &TWebCopy::OnURLNotFound, &copy,
+        &copy, &WebCopy::OnURLNotFound, &copy,
         [this, offUi](const QString& url) {
           offUi();
           QMutexLocker lock(&record.mutex);
@@ -165,7 +165,7 @@ class WebCopyRun : public ::testing::Test {
         },
         Qt::DirectConnection);
     QObject::connect(
-        &copy, &TWebCopy::OnFileDone, &copy,
+        &copy, &WebCopy::OnFileDone, &copy,
         [this, offUi](int idx) {
           offUi();
           QMutexLocker lock(&record.mutex);
@@ -173,7 +173,7 @@ class WebCopyRun : public ::testing::Test {
         },
         Qt::DirectConnection);
     QObject::connect(
-        &copy, &TWebCopy::blockCopied, &copy,
+        &copy, &WebCopy::blockCopied, &copy,
         [this](int, qint64 bytes) {
           QMutexLocker lock(&record.mutex);
           record.blocks.append(bytes);
@@ -181,8 +181,8 @@ class WebCopyRun : public ::testing::Test {
         Qt::DirectConnection);
     // Queued to this thread: runs after the dialog refreshes posted before it.
     QObject::connect(
-        &copy, &TWebCopy::OnFileDone, &receiver, [this] { readDialog(); }, Qt::QueuedConnection);
-    QObject::connect(&copy, &TWebCopy::OnCopyDone, &receiver, [this, ui] {
+        &copy, &WebCopy::OnFileDone, &receiver, [this] { readDialog(); }, Qt::QueuedConnection);
+    QObject::connect(&copy, &WebCopy::OnCopyDone, &receiver, [this, ui] {
       ++record.copyDone;
       record.copyDoneOnUiThread = QThread::currentThread() == ui;
     });
@@ -213,7 +213,7 @@ class WebCopyRun : public ::testing::Test {
   }
 
   void runToEnd() {
-    QSignalSpy done(&copy, &TWebCopy::OnCopyDone);
+    QSignalSpy done(&copy, &WebCopy::OnCopyDone);
     copy.StartCopy();
     ASSERT_TRUE(done.wait(30000));
     QCoreApplication::processEvents();
@@ -231,7 +231,7 @@ class WebCopyRun : public ::testing::Test {
   qint64 blockTotal() const { return std::accumulate(record.blocks.begin(), record.blocks.end(), qint64(0)); }
 
   QTemporaryDir target;
-  TWebCopy copy;
+  WebCopy copy;
   QObject receiver;
   RunRecord record;
 };
@@ -246,7 +246,7 @@ TEST_F(WebCopyRun, HttpFileArrivesWholeInBlocksOfAtMost4096Bytes) {
   runToEnd();
 
   EXPECT_EQ(copied(QStringLiteral("Updbexer.mdb")), bytes);
-  EXPECT_LE(largestBlock(), TWebCopy::kBlockSize);
+  EXPECT_LE(largestBlock(), WebCopy::kBlockSize);
   EXPECT_EQ(blockTotal(), bytes.size());
   EXPECT_TRUE(copy.itemComplete(0));
   EXPECT_EQ(record.filesDone, QList<int>{0});
@@ -392,7 +392,7 @@ TEST_F(WebCopyRun, FtpWithAndWithoutLogin) {
   EXPECT_FALSE(exists(QStringLiteral("z.mdb")));
   EXPECT_EQ(record.notFound, QStringList{QStringLiteral("pub/none.mdb")});
   EXPECT_EQ(record.errors, (QList<int>{0, 0}));
-  EXPECT_LE(largestBlock(), TWebCopy::kBlockSize);
+  EXPECT_LE(largestBlock(), WebCopy::kBlockSize);
   EXPECT_EQ(record.filesDone, (QList<int>{0, 1, 2, 3, 4}));
   ASSERT_FALSE(record.progressLines.isEmpty());
   EXPECT_EQ(record.fileLines.last(), QStringLiteral("文件： 5 of 5 : x.mdb from 127.0.0.1"));
@@ -405,7 +405,7 @@ TEST_F(WebCopyRun, DialogShowsItsCaptionAndLabelsWithoutBlockingTheScreen) {
   server->addFile(QStringLiteral("d.mdb"), 200000);
   addHttp(server->url(QStringLiteral("slow/d.mdb")));
   copy.DlgCaption = QStringLiteral("正在下载......");
-  QSignalSpy done(&copy, &TWebCopy::OnCopyDone);
+  QSignalSpy done(&copy, &WebCopy::OnCopyDone);
   copy.StartCopy();
   QDialog* dialog = copy.progressDialog();
   ASSERT_NE(dialog, nullptr);

@@ -7,7 +7,7 @@
 
 #include "bank_source.h"
 #include "bank_writer.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

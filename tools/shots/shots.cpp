@@ -35,7 +35,7 @@
 #include "shell/start_window.h"
 #include "store/bank_backup.h"
 #include "store/codes.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "study/chart_window.h"
 #include "toolkit/clock.h"
 #include "toolkit/fonts.h"
@@ -94,7 +94,7 @@ void GiveAnswer(QWidget* screen, const AnswerArea& area, const QString& key, boo
 // photographed before they close.
 class Director {
  public:
-  Director(TDM1& dm, const QString& pictureDir, const QString& helpDir)
+  Director(Bank& dm, const QString& pictureDir, const QString& helpDir)
       : dm_(dm), pictureDir_(pictureDir), helpDir_(helpDir) {}
 
   QVariant respond(const ModalResponder::Question& q);
@@ -107,15 +107,15 @@ class Director {
   void save(const QImage& shot, const QString& dir, const QString& name);
   // One window as it stands on the screen, for the help.
   void shootWindow(const QWidget* window, const QString& name);
-  void practiseChapters(TFrmkmmc& browser);
-  void showChapterTools(TFrmkmmc& browser);
-  void previewImport(TFrmImport& importer);
+  void practiseChapters(ChapterBrowser& browser);
+  void showChapterTools(ChapterBrowser& browser);
+  void previewImport(ImportWindow& importer);
   QString importFile() const { return importDir_.filePath(QStringLiteral("试题.csv")); }
   void practise(PracticeEngine& screen);
-  void sitExam(TFrmExam& exam);
+  void sitExam(ExamScreen& exam);
   QStringList chartChapters();
 
-  TDM1& dm_;
+  Bank& dm_;
   QString pictureDir_;
   QString helpDir_;
   QTemporaryDir importDir_;  // the file the import window reads
@@ -125,12 +125,12 @@ class Director {
 };
 
 QVariant Director::respond(const ModalResponder::Question& q) {
-  if (auto* browser = qobject_cast<TFrmkmmc*>(q.window)) {
+  if (auto* browser = qobject_cast<ChapterBrowser*>(q.window)) {
     practiseChapters(*browser);
     showChapterTools(*browser);
     return 0;
   }
-  if (auto* importer = qobject_cast<TFrmImport*>(q.window)) {
+  if (auto* importer = qobject_cast<ImportWindow*>(q.window)) {
     previewImport(*importer);
     return 0;
   }
@@ -138,9 +138,9 @@ QVariant Director::respond(const ModalResponder::Question& q) {
   // Windows photographed as they open, by their object names.
   static const QHash<QString, QString> kWindowPictures = {
       {QStringLiteral("SearchWindow"), QStringLiteral("help_search")},
-      {QStringLiteral("TFrmJx"), QStringLiteral("help_guidance")},
-      {QStringLiteral("TFrmRz"), QStringLiteral("help_log")},
-      {QStringLiteral("TFrmBackup"), QStringLiteral("help_backup")}};
+      {QStringLiteral("AnalysisViewer"), QStringLiteral("help_guidance")},
+      {QStringLiteral("LogWindow"), QStringLiteral("help_log")},
+      {QStringLiteral("BackupWindow"), QStringLiteral("help_backup")}};
   if (q.window && kWindowPictures.contains(q.window->objectName())) {
     Settle();
     shootWindow(q.window, kWindowPictures[q.window->objectName()]);
@@ -150,11 +150,11 @@ QVariant Director::respond(const ModalResponder::Question& q) {
     practise(*practice);
     return 0;
   }
-  if (auto* exam = qobject_cast<TFrmExam*>(q.window)) {
+  if (auto* exam = qobject_cast<ExamScreen*>(q.window)) {
     sitExam(*exam);
     return {};  // the review closes by its own rules
   }
-  if (qobject_cast<Tfrmchart*>(q.window)) {
+  if (qobject_cast<ChartWindow*>(q.window)) {
     Settle();
     shoot(QStringLiteral("charts"));
     // 通过预测, chosen as a learner picks it from the list.
@@ -219,20 +219,20 @@ QStringList Director::chartChapters() {
 
 // Every chart chapter gets some answers so the charts have bars; the first chapter
 // goes last and is the one photographed.
-void Director::practiseChapters(TFrmkmmc& browser) {
+void Director::practiseChapters(ChapterBrowser& browser) {
   Settle();
   const QStringList chapters = chartChapters();
   for (int i = 1; i <= chapters.size(); ++i) {
     const int index = i % int(chapters.size());
     showcase_ = index == 0;
     toAnswer_ = showcase_ ? 7 : 4 + (index * 7) % 15;
-    if (dm_.Cn1Table_kmmc.locate(QStringLiteral("C1"), chapters[index])) browser.startPractice(TFrmkmmc::NewQuestions);
+    if (dm_.Cn1Table_kmmc.locate(QStringLiteral("C1"), chapters[index])) browser.startPractice(ChapterBrowser::NewQuestions);
   }
 }
 
 // The chapter list on a chapter with guidance and words typed in its search box, then
 // the windows its buttons open: search, 解析指导 and 导入试题.
-void Director::showChapterTools(TFrmkmmc& browser) {
+void Director::showChapterTools(ChapterBrowser& browser) {
   Dataset& chapters = dm_.Cn1Table_kmmc;
   for (chapters.first(); !chapters.eof(); chapters.next())
     if (!chapters.field(QStringLiteral("jx")).toByteArray().isEmpty()) break;
@@ -247,7 +247,7 @@ void Director::showChapterTools(TFrmkmmc& browser) {
 }
 
 // A file of the template's example and rows with the usual faults, checked and listed.
-void Director::previewImport(TFrmImport& importer) {
+void Director::previewImport(ImportWindow& importer) {
   const QVector<ImportRow> example = ReadImportCsv(ImportTemplateCsv(dm_.ADOCn1));
   if (example.isEmpty()) return;
   const ImportRow& good = example.first();
@@ -294,14 +294,14 @@ void Director::practise(PracticeEngine& screen) {
     Press(&screen, last ? QStringLiteral("finish") : QStringLiteral("next"));
   }
   if (!showcase_) return;
-  screen.KZTimeCounter1Timer();  // the session clock shows the time spent
+  screen.showElapsedTime();  // the session clock shows the time spent
   Settle();
   shoot(QStringLiteral("practice"));
 }
 
 // Answers the whole paper, about four in five right, submits it after 52 minutes and
 // photographs the review on a question answered wrongly, its key shown.
-void Director::sitExam(TFrmExam& exam) {
+void Director::sitExam(ExamScreen& exam) {
   Dataset& paper = dm_.Cn1Query_exam;
   const int count = exam.questionCount();
   for (int k = 1; k <= count; ++k) {
@@ -336,7 +336,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   AppClock::setFixed(kStudyMorning);
-  const std::unique_ptr<TDM1> dm = ConnectBank(QDir(args[1]).absolutePath() + QLatin1Char('/'));
+  const std::unique_ptr<Bank> dm = ConnectBank(QDir(args[1]).absolutePath() + QLatin1Char('/'));
   if (!dm) return 1;
 
   Director director(*dm, args[2], args[3]);
@@ -344,10 +344,10 @@ int main(int argc, char** argv) {
   // The pointer rests in a corner, hovering over nothing.
   QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
 
-  TFrmStart mainWindow(*dm);
-  TFrmProgress progress;
+  StartWindow mainWindow(*dm);
+  ProgressWindow progress;
   InstallProgressWindow(&progress);
-  TFrmDlg dialog(&mainWindow);
+  MessageDialog dialog(&mainWindow);
   InstallMessageDialog(&dialog);
   mainWindow.showMaximized();
   Settle(kMenuOpeningMs);
@@ -358,7 +358,7 @@ int main(int argc, char** argv) {
   // 章节练习, the first mock paper, 成绩统计图, 学习日志, 数据备份: each screen is
   // worked in respond().
   for (const char* word : {"lx", "mnks", "tj", "rz", "backup"}) {
-    mainWindow.ShockwaveFlash1FSCommand(QString::fromLatin1(word), {});
+    mainWindow.runMenuCommand(QString::fromLatin1(word), {});
     Settle(300);
   }
   mainWindow.close();

@@ -10,7 +10,7 @@
 #include "shell/services/message_dialog.h"
 #include "shell/services/progress_window.h"
 #include "store/bank_backup.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/modal_responder.h"
 
 namespace {
@@ -63,7 +63,7 @@ bool LearnerWantsRestore(const QString& problem, const AutoBackup& backup) {
 
 // Offers the newest automatic backup in place of a bank that cannot be used; the
 // module on the restored bank, or nothing when the learner declines or it fails.
-std::unique_ptr<TDM1> OfferRestore(const QString& programDir, const QString& bank, const QString& problem) {
+std::unique_ptr<Bank> OfferRestore(const QString& programDir, const QString& bank, const QString& problem) {
   const std::optional<AutoBackup> backup =
       QFileInfo::exists(bank) ? NewestUsableBackup(AutoBackupFolder()) : std::nullopt;
   if (!backup) {
@@ -76,7 +76,7 @@ std::unique_ptr<TDM1> OfferRestore(const QString& programDir, const QString& ban
     SayCannotConnect(outcome.error);
     return nullptr;
   }
-  auto dm = std::make_unique<TDM1>(programDir, nullptr, bank);
+  auto dm = std::make_unique<Bank>(programDir, nullptr, bank);
   if (!dm->connected()) {
     SayCannotConnect(dm->connectionProblem());
     return nullptr;
@@ -99,10 +99,10 @@ void SayConvertedFormat(const QString& keptAs) {
 
 // A bank an older version left, or one in another format, takes a while to open the
 // first time: a window says so and how far it is, before any other is shown.
-std::unique_ptr<TDM1> OpenBankShowingProgress(const QString& programDir, const QString& bankPath) {
-  TFrmProgress opening;
+std::unique_ptr<Bank> OpenBankShowingProgress(const QString& programDir, const QString& bankPath) {
+  ProgressWindow opening;
   InstallProgressWindow(&opening);
-  auto dm = std::make_unique<TDM1>(programDir, nullptr, bankPath, [](const QString& stage, int percent) {
+  auto dm = std::make_unique<Bank>(programDir, nullptr, bankPath, [](const QString& stage, int percent) {
     ShowProgress(percent < 0 ? stage : QStringLiteral("%1 %2%").arg(stage).arg(percent));
   });
   HideProgress();
@@ -112,7 +112,7 @@ std::unique_ptr<TDM1> OpenBankShowingProgress(const QString& programDir, const Q
 
 }  // namespace
 
-std::unique_ptr<TDM1> ConnectBank(const QString& programDir, const QString& bankPath) {
+std::unique_ptr<Bank> ConnectBank(const QString& programDir, const QString& bankPath) {
   auto dm = OpenBankShowingProgress(programDir, bankPath);
   if (dm->connected()) {
     if (!dm->convertedFrom().isEmpty()) SayConvertedFormat(dm->convertedFrom());
@@ -120,11 +120,11 @@ std::unique_ptr<TDM1> ConnectBank(const QString& programDir, const QString& bank
   }
   const QString bank = dm->bankPath();
   const QString problem = dm->connectionProblem();
-  const TDM1::OpenFailure failure = dm->openFailure();
+  const Bank::OpenFailure failure = dm->openFailure();
   dm.reset();
   // The file is sound, only this system's library cannot read it: a backup in its
   // place would hide the learner's newer progress.
-  if (failure == TDM1::OpenFailure::UnreadableFormat) {
+  if (failure == Bank::OpenFailure::UnreadableFormat) {
     ModalResponder::messageBox(QMessageBox::Critical, QStringLiteral("错误"), problem, QMessageBox::Ok);
     return nullptr;
   }

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <memory>
 
-class TDM1;
+class Bank;
 
 // A request to stop made while windows are created or shown lets the pending steps
 // finish and ends the message loop before any menu command runs.
@@ -26,4 +26,4 @@ void RequirePictures(std::initializer_list<const QPixmap*> pictures);
 // The bank (empty: the one in the program folder, itself empty for the executable's),
 // connected. When it cannot be, says "无法连接数据库！" and why; if the file is there and an
 // automatic backup passes its check, offers to restore the bank from the newest one.
-std::unique_ptr<TDM1> ConnectBank(const QString& programDir = {}, const QString& bankPath = {});
+std::unique_ptr<Bank> ConnectBank(const QString& programDir = {}, const QString& bankPath = {});

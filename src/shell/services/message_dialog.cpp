@@ -12,7 +12,7 @@
 
 namespace {
 
-QPointer<TFrmDlg> sharedDialog;
+QPointer<MessageDialog> sharedDialog;
 
 QPixmap Picture(const QString& name) { return QPixmap(AppState::programDir + QStringLiteral("pic/") + name); }
 
@@ -22,8 +22,8 @@ constexpr int kMessageTop = 40;
 
 }  // namespace
 
-TFrmDlg::TFrmDlg(QWidget* parent) : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-  setObjectName(QStringLiteral("TFrmDlg"));
+MessageDialog::MessageDialog(QWidget* parent) : ScreenDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+  setObjectName(QStringLiteral("MessageDialog"));
   setWindowTitle(QStringLiteral("提示框"));
   setFont(InterfaceFont(14));
   setFixedSize(kDesignedWidth, kDesignedHeight);
@@ -56,7 +56,7 @@ TFrmDlg::TFrmDlg(QWidget* parent) : ScreenDialog(parent, Qt::Dialog | Qt::Framel
   button2_ = makeButton("button2", 256, 2);
 }
 
-QPushButton* TFrmDlg::makeButton(const char* name, int left, int result) {
+QPushButton* MessageDialog::makeButton(const char* name, int left, int result) {
   auto* button = new QPushButton(this);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(left, kButtonTop, 73, 25);
@@ -71,7 +71,7 @@ QPushButton* TFrmDlg::makeButton(const char* name, int left, int result) {
   return button;
 }
 
-void TFrmDlg::arrange(int kind) {
+void MessageDialog::arrange(int kind) {
   button1_->setVisible(kind == 0 || kind == 2 || kind == 3);
   button2_->setVisible(kind == 0 || kind == 2);
   button3_->setVisible(kind == 1 || kind == 2);
@@ -87,13 +87,13 @@ void TFrmDlg::arrange(int kind) {
   title_->resize(width - 12, 16);
 }
 
-void TFrmDlg::label(const QString& mode) {
+void MessageDialog::label(const QString& mode) {
   const bool exam = mode == QLatin1String("Exam");
   label(QStringLiteral("确定"), exam ? QStringLiteral("取消") : QStringLiteral("确定"),
         exam ? QStringLiteral("作废") : QStringLiteral("取消"));
 }
 
-void TFrmDlg::label(const QString& left, const QString& middle, const QString& right) {
+void MessageDialog::label(const QString& left, const QString& middle, const QString& right) {
   const QPair<QPushButton*, QString> words[] = {{button1_, left}, {button3_, middle}, {button2_, right}};
   for (const auto& [b, text] : words) {
     b->setText(text);
@@ -103,7 +103,7 @@ void TFrmDlg::label(const QString& left, const QString& middle, const QString& r
   }
 }
 
-int TFrmDlg::present(const QString& caption, const QString& text, int kind, int iconPage) {
+int MessageDialog::present(const QString& caption, const QString& text, int kind, int iconPage) {
   setWindowTitle(caption);
   title_->setText(caption);
   message_->setText(text);
@@ -116,20 +116,20 @@ int TFrmDlg::present(const QString& caption, const QString& text, int kind, int 
   return ModalResponder::exec(this, {QStringLiteral("dialog"), caption, text, visible});
 }
 
-int TFrmDlg::ShowMessage(const QString& caption, const QString& text, int kind, int iconPage, const QString& mode) {
+int MessageDialog::ShowMessage(const QString& caption, const QString& text, int kind, int iconPage, const QString& mode) {
   label(mode);
   escapeResult_ = 0;
   return present(caption, text, kind, iconPage);
 }
 
-int TFrmDlg::AskQuestion(const QString& caption, const QString& text, int iconPage, const QString& left,
+int MessageDialog::AskQuestion(const QString& caption, const QString& text, int iconPage, const QString& left,
                          const QString& right) {
   label(left, QString(), right);
   escapeResult_ = 2;
   return present(caption, text, 0, iconPage);
 }
 
-int TFrmDlg::escapeResult() const {
+int MessageDialog::escapeResult() const {
   if (escapeResult_ != 0) return escapeResult_;
   for (QPushButton* b : {button3_, button2_, button1_})
     if (!b->isHidden() && b->text() == QStringLiteral("取消")) return b->property("result").toInt();
@@ -138,7 +138,7 @@ int TFrmDlg::escapeResult() const {
   return 0;
 }
 
-void TFrmDlg::paintEvent(QPaintEvent*) {
+void MessageDialog::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), QColor(152, 180, 209));
   const QPixmap back = Picture(QStringLiteral("dlg_back.png"));
@@ -148,12 +148,12 @@ void TFrmDlg::paintEvent(QPaintEvent*) {
   else painter.fillRect(QRect(0, 0, width(), 25), QColor(52, 86, 128));
 }
 
-void InstallMessageDialog(TFrmDlg* dialog) { sharedDialog = dialog; }
+void InstallMessageDialog(MessageDialog* dialog) { sharedDialog = dialog; }
 
 namespace {
 
-TFrmDlg& SharedDialog() {
-  if (!sharedDialog) sharedDialog = new TFrmDlg;
+MessageDialog& SharedDialog() {
+  if (!sharedDialog) sharedDialog = new MessageDialog;
   return *sharedDialog;
 }
 

@@ -8,14 +8,14 @@ class QStackedWidget;
 
 // The program's own message box: caption strip, one of three icons, the message and
 // up to three buttons whose results are 1 (left), 3 (middle) and 2 (right).
-class TFrmDlg : public ScreenDialog {
+class MessageDialog : public ScreenDialog {
   Q_OBJECT
 
  public:
   static constexpr int kDesignedWidth = 399;
   static constexpr int kDesignedHeight = 110;
 
-  explicit TFrmDlg(QWidget* parent = nullptr);
+  explicit MessageDialog(QWidget* parent = nullptr);
 
   // kind 0: buttons 1 and 2; 1: button 3 alone; 2: all three; 3: button 1 alone in a
   // window 200 wide. mode "Exam" labels them 确定/取消/作废.
@@ -52,4 +52,4 @@ int ShowMessageDialog(const QString& caption, const QString& text, int kind, int
 // left one, 2 for the right one and for Esc.
 int AskMessageDialog(const QString& caption, const QString& text, int iconPage, const QString& left,
                      const QString& right);
-void InstallMessageDialog(TFrmDlg* dialog);
+void InstallMessageDialog(MessageDialog* dialog);

@@ -6,7 +6,7 @@
 #include <QSaveFile>
 
 #include "toolkit/logging.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "toolkit/screen_fit.h"
 
 namespace {
-QPointer<TFrmProgress> sharedWindow;
+QPointer<ProgressWindow> sharedWindow;
 }
 
-TFrmProgress::TFrmProgress(QWidget* parent)
+ProgressWindow::ProgressWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
-  setObjectName(QStringLiteral("TFrmProgress"));
+  setObjectName(QStringLiteral("ProgressWindow"));
   setWindowTitle(QStringLiteral("进度条"));
   setFixedSize(358, 63);
   setCursor(Qt::WaitCursor);
@@ -26,9 +26,9 @@ TFrmProgress::TFrmProgress(QWidget* parent)
   label_->setGeometry(16, 24, 358 - 32, 20);
 }
 
-QString TFrmProgress::stage() const { return label_->text(); }
+QString ProgressWindow::stage() const { return label_->text(); }
 
-void TFrmProgress::paintEvent(QPaintEvent*) {
+void ProgressWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), QColor(193, 209, 227));
   const QPixmap frame(AppState::programDir + QStringLiteral("pic/progress_back.png"));
@@ -40,15 +40,15 @@ void TFrmProgress::paintEvent(QPaintEvent*) {
   }
 }
 
-void InstallProgressWindow(TFrmProgress* window) { sharedWindow = window; }
+void InstallProgressWindow(ProgressWindow* window) { sharedWindow = window; }
 
-TFrmProgress* ProgressWindow() {
-  if (!sharedWindow) sharedWindow = new TFrmProgress;
+ProgressWindow* InstalledProgressWindow() {
+  if (!sharedWindow) sharedWindow = new ProgressWindow;
   return sharedWindow;
 }
 
 void ShowProgress(const QString& stageText) {
-  TFrmProgress* window = ProgressWindow();
+  ProgressWindow* window = InstalledProgressWindow();
   window->label_->setText(stageText);
   if (!window->isVisible()) {
     window->show();

@@ -5,11 +5,11 @@
 class QLabel;
 
 // Please-wait box shown while a long operation keeps the user-interface thread busy.
-class TFrmProgress : public QWidget {
+class ProgressWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TFrmProgress(QWidget* parent = nullptr);
+  explicit ProgressWindow(QWidget* parent = nullptr);
   QString stage() const;
 
  protected:
@@ -23,5 +23,5 @@ class TFrmProgress : public QWidget {
 // Shows the shared progress window with a stage text and paints it at once.
 void ShowProgress(const QString& stageText);
 void HideProgress();
-void InstallProgressWindow(TFrmProgress* window);
-TFrmProgress* ProgressWindow();
+void InstallProgressWindow(ProgressWindow* window);
+ProgressWindow* InstalledProgressWindow();

@@ -14,7 +14,7 @@
 #include "shell/settings/background_music.h"
 #include "shell/services/message_dialog.h"
 #include "shell/settings/music_player.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "toolkit/fonts.h"
 #include "toolkit/switch_button.h"
 
@@ -29,12 +29,12 @@ QLabel* MakeLabel(const QString& text, QWidget* parent, const QPoint& at) {
 
 }  // namespace
 
-TFrmConfig::TFrmConfig(TDM1& dm, Mode mode, QWidget* parent) : ScreenDialog(parent), dm_(dm), mode_(mode) {
-  setObjectName(QStringLiteral("TFrmConfig"));
+ConfigWindow::ConfigWindow(Bank& dm, Mode mode, QWidget* parent) : ScreenDialog(parent), dm_(dm), mode_(mode) {
+  setObjectName(QStringLiteral("ConfigWindow"));
   setWindowTitle(QStringLiteral("系统设置"));
   setFont(InterfaceFont(14));
   setFixedSize(364, 312);
-  setStyleSheet(QStringLiteral("TFrmConfig { background: rgb(193,209,227); }"));
+  setStyleSheet(QStringLiteral("ConfigWindow { background: rgb(193,209,227); }"));
 
   musicLabel_ = MakeLabel(QStringLiteral("背景音乐"), this, {16, 24});
   switch_ = new SwitchButton(this);
@@ -42,7 +42,7 @@ TFrmConfig::TFrmConfig(TDM1& dm, Mode mode, QWidget* parent) : ScreenDialog(pare
   switch_->setAccessibleName(QStringLiteral("背景音乐"));
   switch_->setGeometry(96, 18, 60, 33);
   switch_->setChecked(true);
-  connect(switch_, &SwitchButton::toggled, this, [this](bool on) { on ? RxSwitch1On() : RxSwitch1Off(); });
+  connect(switch_, &SwitchButton::toggled, this, [this](bool on) { on ? switchMusicOn() : switchMusicOff(); });
 
   listLabel_ = MakeLabel(QStringLiteral("声音列表"), this, {16, 60});
   pieces_ = new QComboBox(this);
@@ -51,7 +51,7 @@ TFrmConfig::TFrmConfig(TDM1& dm, Mode mode, QWidget* parent) : ScreenDialog(pare
   pieces_->setGeometry(93, 58, 248, 22);
   pieces_->addItems(MusicPieceNames());
   pieces_->setCurrentIndex(-1);
-  connect(pieces_, &QComboBox::currentIndexChanged, this, [this] { FlatComboBox1Change(); });
+  connect(pieces_, &QComboBox::currentIndexChanged, this, [this] { playChosenPiece(); });
 
   closeButton_ = new QPushButton(QStringLiteral("关闭"), this);
   closeButton_->setObjectName(QStringLiteral("closeButton"));
@@ -70,20 +70,20 @@ TFrmConfig::TFrmConfig(TDM1& dm, Mode mode, QWidget* parent) : ScreenDialog(pare
   if (mode_ == Mode::AnswerTime) applyAnswerTimeLayout();
 }
 
-void TFrmConfig::applyAnswerTimeLayout() {
+void ConfigWindow::applyAnswerTimeLayout() {
   for (QWidget* w : std::initializer_list<QWidget*>{musicLabel_, listLabel_, switch_, pieces_}) w->hide();
   timesLabel_->move(8, 4);
   timesBox_->setGeometry(9, 22, 345, 110);
   closeButton_->move(280, 137);
 }
 
-void TFrmConfig::showEvent(QShowEvent* event) {
+void ConfigWindow::showEvent(QShowEvent* event) {
   ScreenDialog::showEvent(event);
   if (!event->spontaneous())
-    opened_ = GuardOpeningStep(this, QStringLiteral("无法打开设置："), [this] { FormShow(); });
+    opened_ = GuardOpeningStep(this, QStringLiteral("无法打开设置："), [this] { loadFromBank(); });
 }
 
-void TFrmConfig::FormShow() {
+void ConfigWindow::loadFromBank() {
   QSignalBlocker quiet(switch_);  // the designed state is on; showing plays nothing
   switch_->setChecked(true);
   if (AppState::currentPaperNo == 0) AppState::currentPaperNo = 1;
@@ -91,7 +91,7 @@ void TFrmConfig::FormShow() {
   if (mode_ == Mode::AnswerTime) fillAnswerTimes();
 }
 
-void TFrmConfig::fillAnswerTimes() {
+void ConfigWindow::fillAnswerTimes() {
   dm_.OpenTypeTable(AppState::currentPaperNo);
   Dataset& types = dm_.Cn1Table_tx;
   typeRowCount_ = types.recordCount();
@@ -119,14 +119,14 @@ void TFrmConfig::fillAnswerTimes() {
 
 // The times are stored before the window goes, all of them or none; a bank that
 // refuses them keeps the window open with them, and closing again tries again.
-bool TFrmConfig::mayClose() { return FormCloseQuery(); }
+bool ConfigWindow::mayClose() { return storeBeforeClosing(); }
 
-bool TFrmConfig::FormCloseQuery() {
+bool ConfigWindow::storeBeforeClosing() {
   if (mode_ != Mode::AnswerTime || !opened_) return true;
   return GuardBankStep(BankLead::kSettingsNotSaved, [this] { storeAnswerTimes(); });
 }
 
-void TFrmConfig::storeAnswerTimes() {
+void ConfigWindow::storeAnswerTimes() {
   Dataset& types = dm_.Cn1Table_tx;
   types.close();
   types.setTableName(QStringLiteral("tab_tx") + QString::number(AppState::currentPaperNo));
@@ -150,25 +150,25 @@ void TFrmConfig::storeAnswerTimes() {
   AppState::answerSteps = steps;
 }
 
-void TFrmConfig::RxSwitch1On() {
+void ConfigWindow::switchMusicOn() {
   AppState::musicOn = true;
   if (pieces_->currentIndex() < 0) AppState::musicFile = AppState::programDir + QStringLiteral("sound/乐曲01.mid");
   PlayBackgroundMusic(AppState::musicFile, true);
 }
 
-void TFrmConfig::RxSwitch1Off() {
+void ConfigWindow::switchMusicOff() {
   AppState::musicOn = false;
   PlayBackgroundMusic(AppState::musicFile, false);
 }
 
-void TFrmConfig::FlatComboBox1Change() {
+void ConfigWindow::playChosenPiece() {
   if (pieces_->currentIndex() < 0) return;
   AppState::musicFile = AppState::programDir + QStringLiteral("sound/") + pieces_->currentText().trimmed() +
                         QStringLiteral(".mid");
   PlayBackgroundMusic(AppState::musicFile, switch_->isChecked());
 }
 
-void ShowMusicSettings(TDM1& dm, QWidget* owner) {
-  TFrmConfig config(dm, TFrmConfig::Mode::Music, owner);
+void ShowMusicSettings(Bank& dm, QWidget* owner) {
+  ConfigWindow config(dm, ConfigWindow::Mode::Music, owner);
   ModalResponder::exec(&config, {QStringLiteral("screen"), config.windowTitle(), QStringLiteral("music"), {}});
 }

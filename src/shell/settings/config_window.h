@@ -10,17 +10,17 @@ class QPushButton;
 class QScrollArea;
 class QWidget;
 class SwitchButton;
-class TDM1;
+class Bank;
 
 // 系统设置: background music (music mode) or the answer time of each question type
 // of the current type table (answer-time mode).
-class TFrmConfig : public ScreenDialog {
+class ConfigWindow : public ScreenDialog {
   Q_OBJECT
 
  public:
   enum class Mode { Music, AnswerTime };
 
-  TFrmConfig(TDM1& dm, Mode mode, QWidget* parent = nullptr);
+  ConfigWindow(Bank& dm, Mode mode, QWidget* parent = nullptr);
 
   // The boxes of the answer times, in type-table order.
   const QVector<QDoubleSpinBox*>& timeBoxes() const { return timeBoxes_; }
@@ -31,15 +31,15 @@ class TFrmConfig : public ScreenDialog {
 
  private:
   void applyAnswerTimeLayout();
-  void FormShow();
-  bool FormCloseQuery();
+  void loadFromBank();
+  bool storeBeforeClosing();
   void fillAnswerTimes();
   void storeAnswerTimes();
-  void RxSwitch1On();
-  void RxSwitch1Off();
-  void FlatComboBox1Change();
+  void switchMusicOn();
+  void switchMusicOff();
+  void playChosenPiece();
 
-  TDM1& dm_;
+  Bank& dm_;
   Mode mode_;
   int typeRowCount_ = 0;
   bool opened_ = false;  // the opening step read what the window shows
@@ -55,4 +55,4 @@ class TFrmConfig : public ScreenDialog {
 };
 
 // The settings window in its music mode, owned by the screen that asked for it.
-void ShowMusicSettings(TDM1& dm, QWidget* owner);
+void ShowMusicSettings(Bank& dm, QWidget* owner);

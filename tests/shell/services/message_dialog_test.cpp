@@ -53,7 +53,7 @@ TEST(MessageDialog, KindsModesAndOwnWordsChooseButtonsWidthAndResults) {
       {0, nullptr, nullptr, 399, ownWords, 2},  // Esc answers as the right one
       {2, "Exam", nullptr, 399, {"确定", "取消", "作废"}, 3},  // and afterwards as 取消 again
   };
-  TFrmDlg dialog;
+  MessageDialog dialog;
   InstallMessageDialog(&dialog);
   for (const auto& c : cases) {
     Shown shown;
@@ -76,7 +76,7 @@ TEST(MessageDialog, KindsModesAndOwnWordsChooseButtonsWidthAndResults) {
 }
 
 TEST(MessageDialog, ShowsCaptionTextAndIconAndKeepsLongTextWhole) {
-  TFrmDlg dialog;
+  MessageDialog dialog;
   const QString longText = QStringLiteral("导出试题发生错误，请退出后重试！").repeated(4);
   ScriptedResponder responder([&](const ModalResponder::Question& q) {
     if (q.caption != QStringLiteral("错误")) return QVariant(3);

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "shell/services/program_layout.h"
-#include "store/data_module.h"
+#include "store/bank.h"
 #include "program_files.h"
 #include "test_files.h"
 

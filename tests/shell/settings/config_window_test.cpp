@@ -16,7 +16,7 @@ TEST(ConfigWindow, AnswerTimesAreListedAndStoredWithTheirSteps) {
   AppState::currentPaperNo = 1;
   AppState::answerSteps = {{11, 600}};
   {
-    TFrmConfig config(*dm, TFrmConfig::Mode::AnswerTime);
+    ConfigWindow config(*dm, ConfigWindow::Mode::AnswerTime);
     config.show();
     EXPECT_EQ(config.height(), 170);
     ASSERT_EQ(config.timeBoxes().size(), 2);
@@ -37,7 +37,7 @@ TEST(ConfigWindow, AnswerTimesFollowThePaperNumber) {
   });
   auto dm = bank.open();
   AppState::currentPaperNo = 2;
-  TFrmConfig config(*dm, TFrmConfig::Mode::AnswerTime);
+  ConfigWindow config(*dm, ConfigWindow::Mode::AnswerTime);
   config.show();
   EXPECT_EQ(config.timeBoxes().size(), 3);
   EXPECT_EQ(dm->Cn1Table_tx.tableName(), QStringLiteral("tab_tx2"));
@@ -47,9 +47,9 @@ TEST(ConfigWindow, AnswerTimesFollowThePaperNumber) {
 TEST(ConfigWindow, MusicWithoutASoundCardSaysSo) {
   FixtureBank bank;
   auto dm = bank.open();
-  TFrmDlg dialog;
+  MessageDialog dialog;
   InstallMessageDialog(&dialog);
-  TFrmConfig config(*dm, TFrmConfig::Mode::Music);
+  ConfigWindow config(*dm, ConfigWindow::Mode::Music);
   ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
   config.show();
   EXPECT_EQ(config.height(), 100);
@@ -70,7 +70,7 @@ TEST(ConfigWindow, MusicWithoutASoundCardSaysSo) {
 TEST(ConfigWindow, SwitchingOnBeforeChoosingPlaysTheFirstPiece) {
   FixtureBank bank;
   auto dm = bank.open();
-  TFrmConfig config(*dm, TFrmConfig::Mode::Music);
+  ConfigWindow config(*dm, ConfigWindow::Mode::Music);
   ScriptedResponder responder([](const ModalResponder::Question&) { return QVariant(3); });
   config.show();
   auto* musicSwitch = config.findChild<SwitchButton*>(QStringLiteral("musicSwitch"));

@@ -1,4 +1,4 @@
-#include "store/data_module.h"
+#include "store/bank.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +17,7 @@
 
 namespace {
 
-TDM1* currentModule = nullptr;
+Bank* currentModule = nullptr;
 
 // The product's default; a deployment sets QUORVANE_BANK_KEY to override it.
 constexpr char kDefaultBankKey[] = "q7rw2kx9mzp4tv8nc3ld";
@@ -66,7 +66,7 @@ PointIdLists PointIdLists::FromPoints(const QStringList& pointIds) {
   return lists;
 }
 
-TDM1::TDM1(const QString& programDirectory, QObject* parent, const QString& bankPath,
+Bank::Bank(const QString& programDirectory, QObject* parent, const QString& bankPath,
            const OpeningProgress& progress)
     : QObject(parent),
       Cn1Table_kmmc(&ADOCn1, QStringLiteral("Cn1Table_kmmc"), this),
@@ -94,18 +94,18 @@ TDM1::TDM1(const QString& programDirectory, QObject* parent, const QString& bank
   Cn1Table_cj.setTableName(QStringLiteral("tab_cj"));
   Cn1Table_fgmc.setTableName(QStringLiteral("tab_fgmc"));
   Cn1Table_plan.setTableName(QStringLiteral("tab_plan"));
-  connect(&Cn1Table_kmmc, &Dataset::currentChanged, this, &TDM1::Cn1DS_kmmcDataChange);
+  connect(&Cn1Table_kmmc, &Dataset::currentChanged, this, &Bank::noteChapterHint);
   DataModuleCreate(programDirectory, bankPath, progress);
   currentModule = this;
 }
 
-TDM1::~TDM1() {
+Bank::~Bank() {
   if (currentModule == this) currentModule = nullptr;
 }
 
-TDM1* TDM1::instance() { return currentModule; }
+Bank* Bank::instance() { return currentModule; }
 
-void TDM1::DataModuleCreate(const QString& programDirectory, const QString& bankPath,
+void Bank::DataModuleCreate(const QString& programDirectory, const QString& bankPath,
                             const OpeningProgress& progress) {
   AppState::programDir = ProgramDirectoryOf(programDirectory);
   ADOCn1.close();
@@ -141,7 +141,7 @@ void TDM1::DataModuleCreate(const QString& programDirectory, const QString& bank
   openFailure_ = OpenFailure::Unusable;
 }
 
-bool TDM1::openBank(const QString& bank, const OpeningProgress& progress) {
+bool Bank::openBank(const QString& bank, const OpeningProgress& progress) {
   if (ADOCn1.open(bank, BankKey(), &connectionError_, BankTableNames()))
     return ADOCn1.cipherFormat() == CipherFormat::Portable || convertToPortableFormat(bank, progress);
   qCInfo(lcStore) << "cannot open the bank" << bank << connectionError_;
@@ -160,7 +160,7 @@ bool TDM1::openBank(const QString& bank, const OpeningProgress& progress) {
 
 // A bank another program wrote in SQLCipher 4's defaults is kept aside as it is and
 // rewritten in the portable format, so that every system reads it from now on.
-bool TDM1::convertToPortableFormat(const QString& bank, const OpeningProgress& progress) {
+bool Bank::convertToPortableFormat(const QString& bank, const OpeningProgress& progress) {
   if (progress) progress(QStringLiteral("正在转换题库文件的格式……"), -1);
   ADOCn1.close();
   QString keptAs;
@@ -181,13 +181,13 @@ bool TDM1::convertToPortableFormat(const QString& bank, const OpeningProgress& p
   return false;
 }
 
-void TDM1::OpenTypeTable(int paperNo) {
+void Bank::OpenTypeTable(int paperNo) {
   Cn1Table_tx.close();
   Cn1Table_tx.setTableName(TypeTableName(paperNo));
   Cn1Table_tx.open();
 }
 
-bool TDM1::ReopenBank() {
+bool Bank::ReopenBank() {
   const QString bank = ADOCn1.path();
   QList<Dataset*> wereOpen;
   for (Dataset* handle : findChildren<Dataset*>(Qt::FindDirectChildrenOnly))
@@ -199,20 +199,20 @@ bool TDM1::ReopenBank() {
   return true;
 }
 
-void TDM1::CloseBank() {
+void Bank::CloseBank() {
   for (Dataset* handle : findChildren<Dataset*>()) handle->close();
   ADOCn1.close();
   ADOCn2.close();
 }
 
-bool TDM1::LocateToday() { return LocateDay(AppClock::today()); }
+bool Bank::LocateToday() { return LocateDay(AppClock::today()); }
 
-bool TDM1::LocateDay(const QDate& day) {
+bool Bank::LocateDay(const QDate& day) {
   Cn1Table_rz.open();
   return Cn1Table_rz.locate(QStringLiteral("A1"), BankDateValue(day));
 }
 
-void TDM1::RecordDayAnswer(int dayFlag, int result, int previousResult) {
+void Bank::RecordDayAnswer(int dayFlag, int result, int previousResult) {
   Dataset& log = Cn1Table_rz;
   if (!LocateToday()) {
     log.append();
@@ -241,7 +241,7 @@ void TDM1::RecordDayAnswer(int dayFlag, int result, int previousResult) {
   log.post();
 }
 
-void TDM1::AddToChapterRow(int firstFlag, int result) {
+void Bank::AddToChapterRow(int firstFlag, int result) {
   Dataset& chapters = Cn1Table_kmmc;
   chapters.edit();
   if (firstFlag == 2) chapters.setField(QStringLiteral("C4"), chapters.integer(QStringLiteral("C4")) + 1);
@@ -250,14 +250,14 @@ void TDM1::AddToChapterRow(int firstFlag, int result) {
   chapters.post();
 }
 
-void TDM1::RecordChapterAnswer(const QString& chapterCode, int firstFlag, int result) {
+void Bank::RecordChapterAnswer(const QString& chapterCode, int firstFlag, int result) {
   Cn1Table_kmmc.open();
   for (qsizetype n = chapterCode.size(); n >= 1; --n) {
     if (Cn1Table_kmmc.locate(QStringLiteral("C1"), chapterCode.left(n))) AddToChapterRow(firstFlag, result);
   }
 }
 
-void TDM1::RunPointUpdate(const QString& table, const QString& keyColumn, const QString& counter,
+void Bank::RunPointUpdate(const QString& table, const QString& keyColumn, const QString& counter,
                           const QStringList& ids) {
   // Each id is bound; the statement text depends only on how many there are.
   const QString marks = QStringLiteral("?,").repeated(ids.size()).chopped(1);
@@ -267,7 +267,7 @@ void TDM1::RunPointUpdate(const QString& table, const QString& keyColumn, const 
   ADOCn1.exec(ADOQuery3.sql(), args);
 }
 
-void TDM1::RecordPointAnswer(const PointIdLists& ids, int firstFlag, int result) {
+void Bank::RecordPointAnswer(const PointIdLists& ids, int firstFlag, int result) {
   if (ids.points.isEmpty()) return;
   QStringList counters = {QStringLiteral("q2")};
   if (firstFlag == 2) counters.append(QStringLiteral("q1"));
@@ -281,7 +281,7 @@ void TDM1::RecordPointAnswer(const PointIdLists& ids, int firstFlag, int result)
 
 // Every session counts, also one without a judged answer (its day's row is made) and
 // one that ran past midnight (each day gets the part spent on it).
-void TDM1::RecordStudyTime(const QString& elapsed) {
+void Bank::RecordStudyTime(const QString& elapsed) {
   auto days = StudyTimeByDay(AppClock::now(), ParseStudyTime(elapsed));
   if (days.isEmpty()) days.append({AppClock::today(), 0});  // a moment's session still closes the day's time
   // A session split over two days is written whole or not at all.
@@ -305,7 +305,7 @@ void TDM1::RecordStudyTime(const QString& elapsed) {
   RefreshChapterScores();
 }
 
-void TDM1::RefreshChapterScores() {
+void Bank::RefreshChapterScores() {
   Dataset& chapters = Cn1Table_kmmc;
   chapters.open();
   // One commit for the whole pass; rows written before a failure stay written.
@@ -326,12 +326,12 @@ void TDM1::RefreshChapterScores() {
   if (ownTransaction) ADOCn1.commit();
 }
 
-void TDM1::Cn1DS_kmmcDataChange() {
+void Bank::noteChapterHint() {
   if (Cn1Table_kmmc.recNo() == 0) return;
   AppState::chapterHint = Cn1Table_kmmc.text(QStringLiteral("C1_1"));
   Q_EMIT chapterGuidanceAvailable(chapterHasGuidance());
 }
 
-bool TDM1::chapterHasGuidance() const {
+bool Bank::chapterHasGuidance() const {
   return Cn1Table_kmmc.recNo() > 0 && !Cn1Table_kmmc.field(QStringLiteral("jx")).toByteArray().isEmpty();
 }

@@ -29,7 +29,7 @@ struct PointIdLists {
 // The one object through which the program reaches the bank: the connection, the
 // shared handles the screens borrow, and the progress counters every judged answer
 // and every closed session updates.
-class TDM1 : public QObject {
+class Bank : public QObject {
   Q_OBJECT
 
  public:
@@ -39,12 +39,12 @@ class TDM1 : public QObject {
   // the opening (a format conversion, a search index made anew) say how far they are
   // through progress: what is being done, and the percent done (-1: not known).
   using OpeningProgress = std::function<void(const QString& stage, int percent)>;
-  explicit TDM1(const QString& programDirectory = {}, QObject* parent = nullptr, const QString& bankPath = {},
+  explicit Bank(const QString& programDirectory = {}, QObject* parent = nullptr, const QString& bankPath = {},
                 const OpeningProgress& progress = {});
-  ~TDM1() override;
+  ~Bank() override;
 
   // The data module of this run (the last one created), or null.
-  static TDM1* instance();
+  static Bank* instance();
 
   bool connected() const { return connected_; }
   // Why the bank did not open, when it did not.
@@ -101,7 +101,7 @@ class TDM1 : public QObject {
   void chapterGuidanceAvailable(bool available);
 
  private Q_SLOTS:
-  void Cn1DS_kmmcDataChange();
+  void noteChapterHint();
 
  private:
   void DataModuleCreate(const QString& programDirectory, const QString& bankPath, const OpeningProgress& progress);

@@ -19,7 +19,7 @@ QByteArray FileHash(const QString& path) {
   return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-class DataModuleTest : public ::testing::Test {
+class BankTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AppClock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
@@ -39,7 +39,7 @@ class DataModuleTest : public ::testing::Test {
   QVariant value(const QString& sql, const QVariant& arg) { return dm->ADOCn1.scalar(sql, {arg}); }
 
   FixtureBank bank;
-  std::unique_ptr<TDM1> dm;
+  std::unique_ptr<Bank> dm;
 };
 
 struct Answer {
@@ -48,7 +48,7 @@ struct Answer {
 
 }  // namespace
 
-TEST_F(DataModuleTest, DayLogCountsAnswersAndLatestWrongQuestions) {
+TEST_F(BankTest, DayLogCountsAnswersAndLatestWrongQuestions) {
   const struct {
     const char* name;
     std::vector<Answer> answers;
@@ -74,7 +74,7 @@ TEST_F(DataModuleTest, DayLogCountsAnswersAndLatestWrongQuestions) {
   EXPECT_EQ(dm->ADOCn1.scalar(QStringLiteral("select count(*) from tab_rz")).toInt(), 6);
 }
 
-TEST_F(DataModuleTest, ChapterCountersClimbToEveryExistingPrefix) {
+TEST_F(BankTest, ChapterCountersClimbToEveryExistingPrefix) {
   dm->ADOCn1.exec(QStringLiteral("update tab_kmmc set C4=NULL, D1=NULL, D2=NULL where C1='0102'"));
   dm->RecordChapterAnswer(QStringLiteral("010203"), 2, 2);
   dm->RecordChapterAnswer(QStringLiteral("010203"), 1, 1);
@@ -91,7 +91,7 @@ TEST_F(DataModuleTest, ChapterCountersClimbToEveryExistingPrefix) {
   EXPECT_EQ(chapterCounters(QStringLiteral("0102"))[1].toInt(), 3);
 }
 
-TEST_F(DataModuleTest, PointCountersCountEachRowOncePerStatement) {
+TEST_F(BankTest, PointCountersCountEachRowOncePerStatement) {
   dm->ADOCn1.exec(QStringLiteral("update tab_rule set q4=NULL where ftid='A00001002'"));
   dm->RecordPointAnswer(PointIdLists::FromPoints({QStringLiteral("A00001001"), QStringLiteral("A00001002")}), 2, 2);
   const auto rule = [&](const char* col, const char* id) {
@@ -113,7 +113,7 @@ TEST_F(DataModuleTest, PointCountersCountEachRowOncePerStatement) {
   EXPECT_EQ(reg("q2", "A").toInt(), 1);
 }
 
-TEST_F(DataModuleTest, StudyTimeAddsToTodayAndRefreshesScores) {
+TEST_F(BankTest, StudyTimeAddsToTodayAndRefreshesScores) {
   dm->RecordDayAnswer(2, 2, 2);
   dm->RecordDayAnswer(2, 1, 2);
   dm->ADOCn1.exec(QStringLiteral("update tab_rz set D1='23:59:50'"));
@@ -133,7 +133,7 @@ TEST_F(DataModuleTest, StudyTimeAddsToTodayAndRefreshesScores) {
   EXPECT_EQ(logRow(AppClock::today())[5].toString(), QStringLiteral("24:00:05"));
 }
 
-TEST_F(DataModuleTest, EverySessionsTimeIsLoggedOnTheDaysItWasSpent) {
+TEST_F(BankTest, EverySessionsTimeIsLoggedOnTheDaysItWasSpent) {
   const QDate today = AppClock::today();
   const struct {
     const char* name;
@@ -164,8 +164,8 @@ TEST_F(DataModuleTest, EverySessionsTimeIsLoggedOnTheDaysItWasSpent) {
   EXPECT_EQ(chapterCounters(QStringLiteral("0102"))[3].toString(), QStringLiteral("75.00"));
 }
 
-TEST_F(DataModuleTest, ChapterRowChangeSetsHintAndGuidance) {
-  QSignalSpy guidance(dm.get(), &TDM1::chapterGuidanceAvailable);
+TEST_F(BankTest, ChapterRowChangeSetsHintAndGuidance) {
+  QSignalSpy guidance(dm.get(), &Bank::chapterGuidanceAvailable);
   dm->Cn1Table_kmmc.open();
   ASSERT_TRUE(dm->Cn1Table_kmmc.locate(QStringLiteral("C1"), QStringLiteral("010203")));
   EXPECT_EQ(AppState::chapterHint, QStringLiteral("注意权利与义务的区分"));
@@ -175,7 +175,7 @@ TEST_F(DataModuleTest, ChapterRowChangeSetsHintAndGuidance) {
   EXPECT_FALSE(guidance.last().first().toBool());
 }
 
-TEST_F(DataModuleTest, TypeTableFollowsThePaperNumber) {
+TEST_F(BankTest, TypeTableFollowsThePaperNumber) {
   dm->OpenTypeTable(1);
   EXPECT_EQ(dm->Cn1Table_tx.recordCount(), 2);
   dm->OpenTypeTable(3);
@@ -186,7 +186,7 @@ TEST_F(DataModuleTest, TypeTableFollowsThePaperNumber) {
 // The statements that run on every practice start, every draw group and every return to
 // the menu (today's target) read an index, never the whole question table; a bank made
 // before those indexes gains them on opening.
-TEST_F(DataModuleTest, FrequentStatementsReadAnIndex) {
+TEST_F(BankTest, FrequentStatementsReadAnIndex) {
   const auto plan = [&](const QString& statement) {
     QStringList steps;
     for (const QVariantList& row : dm->ADOCn1.select(QStringLiteral("explain query plan ") + statement).rows)
@@ -222,13 +222,13 @@ TEST_F(DataModuleTest, FrequentStatementsReadAnIndex) {
   check();
 }
 
-TEST(DataModuleConnection, RefusesBadFilesWithoutTouchingThem) {
+TEST(BankConnection, RefusesBadFilesWithoutTouchingThem) {
   FixtureBank bank;
   const QByteArray before = FileHash(bank.bankPath());
   {
     const QByteArray rightKey = BankKey();
     qputenv("QUORVANE_BANK_KEY", "wrong-key-0000000000");
-    TDM1 wrongKey(bank.programDir());
+    Bank wrongKey(bank.programDir());
     EXPECT_FALSE(qEnvironmentVariableIsSet("QUORVANE_BANK_KEY"));  // no child process inherits it
     qputenv("QUORVANE_BANK_KEY", rightKey);
     EXPECT_EQ(BankKey(), rightKey);
@@ -239,7 +239,7 @@ TEST(DataModuleConnection, RefusesBadFilesWithoutTouchingThem) {
   EXPECT_FALSE(QFile::exists(bank.bankPath() + QStringLiteral("-wal")));
 
   QTemporaryDir empty;
-  EXPECT_FALSE(TDM1(empty.path()).connected());
+  EXPECT_FALSE(Bank(empty.path()).connected());
   EXPECT_FALSE(QFile::exists(empty.filePath(BankRelativePath())));
 
   // Files in the bank's place that are no bank: refused, and left byte for byte.
@@ -266,13 +266,13 @@ TEST(DataModuleConnection, RefusesBadFilesWithoutTouchingThem) {
     const QString path = dir.filePath(BankRelativePath());
     f.make(path);
     const QByteArray made = FileHash(path);
-    EXPECT_FALSE(TDM1(dir.path()).connected()) << f.name;
+    EXPECT_FALSE(Bank(dir.path()).connected()) << f.name;
     EXPECT_EQ(FileHash(path), made) << f.name;
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal"))) << f.name;
   }
 }
 
-TEST(DataModuleConnection, WaitsForAReaderHoldingAFreshBank) {
+TEST(BankConnection, WaitsForAReaderHoldingAFreshBank) {
   FixtureBank bank;
   {
     Database fresh;
@@ -288,14 +288,14 @@ TEST(DataModuleConnection, WaitsForAReaderHoldingAFreshBank) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     reader.commit();
   });
-  TDM1 dm(bank.programDir());
+  Bank dm(bank.programDir());
   release.join();
   EXPECT_TRUE(dm.connected()) << qPrintable(dm.connectionError());
 }
 
-TEST(DataModuleConnection, ProgramDirEndsWithASeparator) {
+TEST(BankConnection, ProgramDirEndsWithASeparator) {
   FixtureBank bank;
-  TDM1 dm(bank.programDir().chopped(1));
+  Bank dm(bank.programDir().chopped(1));
   EXPECT_TRUE(dm.connected());
   EXPECT_TRUE(AppState::programDir.endsWith(QLatin1Char('/')));
 }
