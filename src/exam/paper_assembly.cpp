@@ -2,7 +2,6 @@
 
 #include <QRandomGenerator>
 #include <numeric>
-#include <QRegularExpression>
 
 #include "exam/paper_catalog.h"
 #include "shell/services/app_state.h"
@@ -47,20 +46,6 @@ void RefreshArchive(Bank& dm) {
 }
 
 }  // namespace
-
-bool IsPaperTableName(const QString& name) {
-  static const QRegularExpression pattern(QStringLiteral("^tab_exam[0-9]{1,9}$"));
-  return pattern.match(name).hasMatch();
-}
-
-QString PaperTableStatement(const QString& tableName) {
-  return QStringLiteral("CREATE TABLE ") + tableName +
-         QStringLiteral(" (A1 TEXT(20) NOT NULL PRIMARY KEY,A2 TEXT(100),A2_1 SMALLINT,") +
-         QStringLiteral("K3 TEXT(12),K4 TEXT(12),K5 TEXT(12),K6 TEXT(12),K7 TEXT(12),K8 TEXT(12),K9 TEXT(12),"
-                        "K10 TEXT(12),K11 TEXT(12),K12 TEXT(12)") +
-         QStringLiteral(",A10 TEXT(6),A13 SMALLINT,A14 MEMO,E1 DATETIME,E2 TEXT(100),") +
-         QStringLiteral("E2_1 TEXT(100),E3 SMALLINT,E4 SMALLINT,jx IMAGE,csbs TEXT(2),") + QStringLiteral("F1 SMALLINT)");
-}
 
 PaperNumbering NextPaperNumbering(Bank& dm, int paperNo, const QDate& today) {
   PaperNumbering numbering;

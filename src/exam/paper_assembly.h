@@ -25,11 +25,6 @@ struct PaperNumbering {
 };
 PaperNumbering NextPaperNumbering(Bank& dm, int paperNo, const QDate& today);
 
-// True for names the program gives paper tables: "tab_exam" followed by digits.
-bool IsPaperTableName(const QString& name);
-// The statement that creates a paper table.
-QString PaperTableStatement(const QString& tableName);
-
 // Appends the archive row of the next paper; returns its numbering.
 PaperNumbering AppendArchiveRow(Bank& dm, int paperNo, const QDate& today);
 // Creates the empty paper table; a leftover table of that name is dropped first

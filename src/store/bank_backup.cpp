@@ -238,16 +238,34 @@ QStringList SharedColumns(Database& db, const QString& table) {
   return shared;
 }
 
+void CopyTableRows(Database& copy, const QString& table) {
+  const QStringList columns = SharedColumns(copy, table);
+  if (columns.isEmpty()) return;
+  const QString list = columns.join(QLatin1Char(','));
+  copy.exec(QStringLiteral("insert into main.%1 (%2) select %2 from %3.%1")
+                .arg(QuoteSqlIdentifier(table), list, QuoteSqlIdentifier(kBackupSchema)));
+}
+
+// The archived papers' own tables: plain tables of the backup under the names the
+// program gives them, made again by the program's own statement.
+QStringList BackupPaperTables(Database& copy) {
+  QStringList papers;
+  const QueryResult tables = copy.select(
+      QStringLiteral("select name from %1.sqlite_master where type='table' and instr(upper(sql), 'CREATE VIRTUAL') <> 1")
+          .arg(QuoteSqlIdentifier(kBackupSchema)));
+  for (const QVariantList& row : tables.rows)
+    if (IsPaperTableName(row.first().toString())) papers.append(row.first().toString());
+  return papers;
+}
+
 void CopyBackupRows(Database& copy) {
   Transaction transaction(copy);
-  for (const QString& table : BankDataTableNames()) {
-    // The check before refused a view or virtual table in a table's place; what is
-    // missing here is a table an older version did not have.
-    const QStringList columns = SharedColumns(copy, table);
-    if (columns.isEmpty()) continue;
-    const QString list = columns.join(QLatin1Char(','));
-    copy.exec(QStringLiteral("insert into main.%1 (%2) select %2 from %3.%1")
-                  .arg(QuoteSqlIdentifier(table), list, QuoteSqlIdentifier(kBackupSchema)));
+  // The check before refused a view or virtual table in a bank table's place; what is
+  // missing here is a table an older version did not have.
+  for (const QString& table : BankDataTableNames()) CopyTableRows(copy, table);
+  for (const QString& paper : BackupPaperTables(copy)) {
+    copy.exec(PaperTableStatement(paper));
+    CopyTableRows(copy, paper);
   }
   transaction.commit();
 }

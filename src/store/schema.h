@@ -54,6 +54,12 @@ const BankSchema& ReferenceSchema();
 // Every table of a bank that holds rows of its own (the search index's are made from them).
 const QStringList& BankDataTableNames();
 
+// Every archived mock paper keeps its questions and answers in a table of its own:
+// "tab_exam" followed by digits, the names the program gives.
+bool IsPaperTableName(const QString& name);
+// The statement that creates a paper table.
+QString PaperTableStatement(const QString& tableName);
+
 // Why a database (the main one, or an attached schema) cannot serve as a bank: a table
 // missing or standing as a view, a key column missing; empty when it can. Tables and
 // columns that later versions added may be missing: opening adds them.

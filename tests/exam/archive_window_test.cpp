@@ -10,6 +10,7 @@
 #include "exam/archive_window.h"
 #include "exam/exam_screen.h"
 #include "exam/paper_assembly.h"
+#include "store/schema.h"
 #include "fixture_bank.h"
 #include "shell/services/app_lifecycle.h"
 #include "shell/services/app_state.h"

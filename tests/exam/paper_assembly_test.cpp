@@ -2,6 +2,7 @@
 
 #include "demo_program.h"
 #include "exam/paper_assembly.h"
+#include "store/schema.h"
 #include "exam/paper_catalog.h"
 #include "shell/services/app_state.h"
 #include "store/codes.h"

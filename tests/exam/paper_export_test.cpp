@@ -18,6 +18,7 @@
 
 #include "bank_source.h"
 #include "exam/paper_assembly.h"
+#include "store/schema.h"
 #include "fixture_bank.h"
 #include "shell/services/app_state.h"
 #include "toolkit/fonts.h"

@@ -12,6 +12,7 @@
 #include "damaged_search_index.h"
 #include "fixture_bank.h"
 #include "test_files.h"
+#include "store/schema.h"
 #include "store/search_index.h"
 #include "toolkit/clock.h"
 
@@ -378,6 +379,35 @@ TEST_F(BankBackupTest, AHostileBackupIsRefusedOrRestoredWithoutItsCodeAndTheProg
     dm = bank.open();
     ASSERT_TRUE(dm->connected()) << qPrintable(dm->connectionProblem());
     ASSERT_TRUE(RestoreBank(*dm, good).ok());
+  }
+}
+
+// Each archived paper keeps its questions in a table of its own: a restore brings the
+// papers back with their archive rows, and takes only plain tables under the names the
+// program gives them.
+TEST_F(BankBackupTest, ARestoreBringsBackTheArchivedPapersAndNothingDressedAsOne) {
+  Database& db = dm->ADOCn1;
+  db.exec(PaperTableStatement(QStringLiteral("tab_exam1")));
+  db.exec(QStringLiteral("insert into tab_exam1 (A1, A2, E2, E3) values ('0102031100000101', 'A', 'B', 1)"));
+  db.exec(QStringLiteral("insert into tab_cj (A1, A3, A3_1, A6) values ('tab_exam1', '模拟试卷一', 1, 72)"));
+  const QString good = backUp(QStringLiteral("papers.qvbak"));
+  const QString crafted = backupPath(QStringLiteral("crafted.qvbak"));
+  Craft(crafted, ReadTestFile(good),
+        {QStringLiteral("create view tab_exam7 as select * from tab_answ"),
+         QStringLiteral("create virtual table tab_exam8 using fts4(A1)"),
+         QStringLiteral("create table tab_exam9x (A1 TEXT)")});
+  for (const QString& backup : {good, crafted}) {
+    SCOPED_TRACE(qPrintable(backup));
+    db.exec(QStringLiteral("drop table tab_exam1"));
+    db.exec(QStringLiteral("delete from tab_cj"));
+    const BackupOutcome restored = RestoreBank(*dm, backup);
+    ASSERT_TRUE(restored.ok()) << qPrintable(restored.error);
+    EXPECT_EQ(db.scalar(QStringLiteral("select E2 from tab_exam1 where A1='0102031100000101'")).toString(),
+              QStringLiteral("B"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select A6 from tab_cj where A1='tab_exam1'")).toInt(), 72);
+    EXPECT_EQ(ObjectNames(db, QStringLiteral("view")), QStringList{});
+    for (const char* dressed : {"tab_exam7", "tab_exam8", "tab_exam9x"})
+      EXPECT_FALSE(db.tableExists(QString::fromLatin1(dressed))) << dressed;
   }
 }
 
