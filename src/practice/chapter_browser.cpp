@@ -21,7 +21,7 @@
 #include "practice/search_window.h"
 #include "authoring/input_window.h"
 #include "authoring/question_authoring.h"
-#include "practice/practice_screen.h"
+#include "practice/practice_sets.h"
 #include "shell/services/app_state.h"
 #include "shell/services/bank_failure.h"
 #include "shell/settings/config_window.h"
@@ -93,55 +93,7 @@ EmptySet EmptySetMessage(ChapterBrowser::Mode mode) {
   }
 }
 
-// The columns every practice set reads, up to its condition.
-const char* const kPracticeQuestions =
-    "select a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,e4,f1,xx,csbs,ecount from tab_answ "
-    "where ";
-
 const char* const kDueReviewHint = "今日复习：各章节今天到期的错题";
-
-// The hint board shows the chapter's hint; a set across chapters has its own, and the
-// chapter's is back afterwards.
-class HintOverride {
- public:
-  explicit HintOverride(const QString& hint) : active_(!hint.isEmpty()), kept_(AppState::chapterHint) {
-    if (active_) AppState::chapterHint = hint;
-  }
-  ~HintOverride() {
-    if (active_) AppState::chapterHint = kept_;
-  }
-
- private:
-  bool active_;
-  QString kept_;
-};
-
-enum class PracticeRun { Empty, Practised, NotStarted };
-
-// The practice screen on a statement's set. A run the bank refuses to start (the
-// clearing of the last run's answers) says so and shows nothing; the bank keeps what
-// it held. Nothing the bank throws leaves here.
-PracticeRun ShowPracticeSet(Bank& dm, QWidget* parent, const QString& statement, const QString& hint) {
-  AppState::practiceSql = statement;
-  const HintOverride hintBoard(hint);
-  SetBusyCursor(true);
-  bool opened = false;
-  try {
-    PracticeScreen practice(dm, parent);
-    practice.setWindowTitle(QString());
-    if (!practice.OpenPracticeSet()) {
-      SetBusyCursor(false);
-      return PracticeRun::Empty;
-    }
-    // The practice screen covers the browser; hiding a modal window would end it.
-    opened = true;
-    SetBusyCursor(false);
-    ModalResponder::exec(&practice, {QStringLiteral("screen"), QStringLiteral("练习"), AppState::practiceSql, {}});
-  } catch (const std::exception& failure) {
-    ReportBankFailure(opened ? BankLead::kStepNotDone : BankLead::kPracticeNotStarted, failure);
-  }
-  return opened ? PracticeRun::Practised : PracticeRun::NotStarted;
-}
 
 // The practice screen on a mode's set, or the message that the set is empty. True
 // when the screen was up (the counters moved).
@@ -312,17 +264,8 @@ void ChapterBrowser::showTotals() {
   totals.close();
 }
 
-bool ChapterBrowser::PracticeOnStatement(Bank& dm, QWidget* parent, const QString& statement, const QString& hint) {
-  return ShowPracticeSet(dm, parent, statement, hint) == PracticeRun::Practised;
-}
-
-QString ChapterBrowser::QuestionListStatement(const QStringList& ids, const QString& first) {
-  return QString::fromLatin1(kPracticeQuestions) +
-         QStringLiteral("a1 in %1 order by (a1 = %2) desc, a10, xx, a1").arg(SqlInList(ids), QuoteSqlText(first));
-}
-
 QString ChapterBrowser::SelectionStatement(Mode mode, const QString& code) {
-  const QString questions = QString::fromLatin1(kPracticeQuestions);
+  const QString questions = PracticeSetSelect();
   if (mode == DueReview) {
     // Soonest due first; the schedule's index finds the due ones.
     return questions +

@@ -37,12 +37,6 @@ class ChapterBrowser : public ScreenDialog {
   // 今日复习 without the browser: the practice screen on the due questions, or the
   // message that none are due.
   static void PracticeDueReview(Bank& dm, QWidget* parent);
-  // The practice screen on the set a statement selects; false, with nothing shown,
-  // when the set is empty or the bank refused to start the run (the learner was told).
-  // A hint replaces the chapter's on the hint board meanwhile.
-  static bool PracticeOnStatement(Bank& dm, QWidget* parent, const QString& statement, const QString& hint = {});
-  // The questions of a list of ids, `first` ahead of the others.
-  static QString QuestionListStatement(const QStringList& ids, const QString& first);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "practice/chapter_browser.h"
+#include "practice/practice_sets.h"
 #include "shell/services/message_dialog.h"
 #include "store/bank_trouble.h"
 #include "store/bank.h"
@@ -167,8 +167,9 @@ void SearchWindow::openHit(int row) {
     accept();
     return;
   }
-  const QString statement = ChapterBrowser::QuestionListStatement(hitIds_, id);
-  if (!ChapterBrowser::PracticeOnStatement(dm_, this, statement, QStringLiteral("搜索结果：%1").arg(text_->text().trimmed())))
+  const QString statement = QuestionListStatement(hitIds_, id);
+  const QString hint = QStringLiteral("搜索结果：%1").arg(text_->text().trimmed());
+  if (ShowPracticeSet(dm_, this, statement, hint) != PracticeRun::Practised)
     ShowMessageDialog(QStringLiteral("提示"), QStringLiteral("这些试题已不在题库中！"), 1, 1);
 }
 
