@@ -246,24 +246,13 @@ void CopyTableRows(Database& copy, const QString& table) {
                 .arg(QuoteSqlIdentifier(table), list, QuoteSqlIdentifier(kBackupSchema)));
 }
 
-// The archived papers' own tables: plain tables of the backup under the names the
-// program gives them, made again by the program's own statement.
-QStringList BackupPaperTables(Database& copy) {
-  QStringList papers;
-  const QueryResult tables = copy.select(
-      QStringLiteral("select name from %1.sqlite_master where type='table' and instr(upper(sql), 'CREATE VIRTUAL') <> 1")
-          .arg(QuoteSqlIdentifier(kBackupSchema)));
-  for (const QVariantList& row : tables.rows)
-    if (IsPaperTableName(row.first().toString())) papers.append(row.first().toString());
-  return papers;
-}
-
 void CopyBackupRows(Database& copy) {
   Transaction transaction(copy);
   // The check before refused a view or virtual table in a bank table's place; what is
   // missing here is a table an older version did not have.
   for (const QString& table : BankDataTableNames()) CopyTableRows(copy, table);
-  for (const QString& paper : BackupPaperTables(copy)) {
+  // The archived papers' own tables, made again by the program's own statement.
+  for (const QString& paper : PaperTableNames(copy, kBackupSchema)) {
     copy.exec(PaperTableStatement(paper));
     CopyTableRows(copy, paper);
   }

@@ -236,6 +236,14 @@ bool IsPaperTableName(const QString& name) {
   return pattern.match(name).hasMatch();
 }
 
+QStringList PaperTableNames(Database& db, const QString& schema) {
+  QStringList names;
+  for (const SchemaObject& object : ObjectsOf(db, schema))
+    if (object.type == SchemaObjectType::Table && !IsVirtualTable(object) && IsPaperTableName(object.name))
+      names.append(object.name);
+  return names;
+}
+
 QString PaperTableStatement(const QString& tableName) {
   return QStringLiteral("CREATE TABLE ") + tableName +
          QStringLiteral(" (A1 TEXT(20) NOT NULL PRIMARY KEY,A2 TEXT(100),A2_1 SMALLINT,") +

@@ -57,6 +57,8 @@ const QStringList& BankDataTableNames();
 // Every archived mock paper keeps its questions and answers in a table of its own:
 // "tab_exam" followed by digits, the names the program gives.
 bool IsPaperTableName(const QString& name);
+// The plain tables of a schema under paper table names.
+QStringList PaperTableNames(Database& db, const QString& schema);
 // The statement that creates a paper table.
 QString PaperTableStatement(const QString& tableName);
 

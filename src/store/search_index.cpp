@@ -240,22 +240,31 @@ void DropSearchTriggers(Database& db) {
 
 // Where the index's rows come from: each source reads (ref, stem, analysis, note) from
 // one table in slices of its row ids (?1 <= rowid < ?2).
+// Where each source's rows start: the whole tables for a build, the rows appended for a bulk append.
+struct SourceStarts {
+  qint64 exer = 0;
+  qint64 answ = 0;
+  qint64 rule = 0;
+};
+
 struct TextSource {
   SearchKind kind;
   const char* table;
+  qint64 SourceStarts::*start;
   bool stemIsRich;
   const char* statement;
 };
 
 const TextSource kTextSources[] = {
-    {SearchKind::Question, "tab_exer", true,
+    {SearchKind::Question, "tab_exer", &SourceStarts::exer, true,
      "select e.A1, e.A15, e.jx, (select a.A14 from tab_answ a where a.A1=e.A1 and a.A14 <> '') from tab_exer e "
      "where e.rowid >= ?1 and e.rowid < ?2"},
     // A noted question may have no texts of its own; one that has is written again with its note.
-    {SearchKind::Question, "tab_answ", true,
+    {SearchKind::Question, "tab_answ", &SourceStarts::answ, true,
      "select a.A1, e.A15, e.jx, a.A14 from tab_answ a left join tab_exer e on e.A1=a.A1 "
      "where a.A14 <> '' and a.rowid >= ?1 and a.rowid < ?2"},
-    {SearchKind::Article, "tab_rule", false, "select ftid, sn, n, null from tab_rule where rowid >= ?1 and rowid < ?2"},
+    {SearchKind::Article, "tab_rule", &SourceStarts::rule, false,
+     "select ftid, sn, n, null from tab_rule where rowid >= ?1 and rowid < ?2"},
 };
 constexpr qint64 kFillSlice = 4096;
 
@@ -333,17 +342,6 @@ class TextWriter {
   QString forgetWords_;
 };
 
-// Where each source's rows start: the whole tables for a build, the rows appended for a bulk append.
-struct SourceStarts {
-  qint64 exer = 0;
-  qint64 answ = 0;
-  qint64 rule = 0;
-  qint64 of(const TextSource& source) const {
-    const QLatin1String table(source.table);
-    return table == QLatin1String("tab_exer") ? exer : table == QLatin1String("tab_answ") ? answ : rule;
-  }
-};
-
 // Indexes the sources' rows from their starts. Texts are made plain and cut into words
 // on another thread while the slice before them is written: the two halves of the work
 // then share the machine's cores.
@@ -352,7 +350,7 @@ void IndexRows(Database& db, const SourceStarts& starts, const IndexProgress& pr
   QVector<RowIdSpan> spans;
   qint64 total = 0;
   for (const TextSource& source : kTextSources) {
-    spans.append(SpanOf(db, source.table, starts.of(source)));
+    spans.append(SpanOf(db, source.table, starts.*source.start));
     total += spans.last().slices();
   }
   qint64 done = 0;
